@@ -1,0 +1,22 @@
+// The directives that place data words, characters and strings, and define constants. Each takes
+// the whole line: position 1 selects the directive, position 2 is skipped, the argument starts
+// at position 3.
+#pragma once
+
+#include <string_view>
+
+#include "driver/reporter.h"
+#include "source/assembly_state.h"
+
+namespace zoltas {
+
+[[nodiscard]] LineResult emitDataWord(AssemblyState& state, Reporter& reporter,
+                                      std::string_view line);
+[[nodiscard]] LineResult emitCharacter(AssemblyState& state, Reporter& reporter,
+                                       std::string_view line);
+[[nodiscard]] LineResult emitString(AssemblyState& state, Reporter& reporter, std::string_view line,
+                                    bool zeroTerminated);
+[[nodiscard]] LineResult defineConstant(AssemblyState& state, Reporter& reporter,
+                                        std::string_view line);
+
+}  // namespace zoltas
