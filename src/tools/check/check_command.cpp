@@ -146,10 +146,13 @@ int check(const CheckOptions& options, ToolContext& context) {
         failed = failed || file.errors > 0 || (options.werror && file.warnings > 0);
         checked.push_back(std::move(file));
     }
+    // JSON is UTF-8, and a source (or its name) need not be: a byte that is no part of UTF-8
+    // text is written as U+FFFD.
+    constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
     if (options.format == "json") {
-        context.out << jsonReport(checked).dump(2) << '\n';
+        context.out << jsonReport(checked).dump(2, ' ', false, kReplace) << '\n';
     } else if (options.format == "sarif") {
-        context.out << sarifReport(checked).dump(2) << '\n';
+        context.out << sarifReport(checked).dump(2, ' ', false, kReplace) << '\n';
     } else {
         const TextStyle style = textStyleFor(context, context.outIsTerminal);
         int errors = 0;
