@@ -1,4 +1,4 @@
-# Cross-builds zoltas.exe and zoltdis.exe for 64-bit Windows with Debian's MinGW-w64
+# Cross-builds zoltas.exe, zoltdis.exe and zolt.exe for 64-bit Windows with Debian's MinGW-w64
 # (package g++-mingw-w64-x86-64-posix). The executables are linked statically, so they need no
 # DLL beside them. Use: cmake -S . -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
@@ -10,3 +10,6 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# The host's packages are for the host: zolt's header-only libraries are taken from the host on
+# purpose, apart from its other headers (CMakeLists.txt).
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -263,8 +263,93 @@ int openDescriptor(const fs::path& path, int flags) {
 
 }  // namespace
 
+#ifdef _WIN32
+namespace {
+
+// The ANSI code page's text in UTF-16; the empty text (which opens nothing) for a name too long
+// for the system's call.
+std::wstring fromAnsi(std::string_view bytes) {
+    const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    if (bytes.empty() || static_cast<std::size_t>(size) != bytes.size()) {
+        return {};
+    }
+    std::wstring wide(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0)),
+        L'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+// The UTF-16 text in the ANSI code page, or nothing when the code page cannot hold all of it: a
+// character without its own byte, which the system would replace by a look-alike or a default.
+std::optional<std::string> toAnsiExactly(std::wstring_view wide) {
+    const int size = static_cast<int>(std::min<std::size_t>(wide.size(), 1u << 30));
+    if (wide.empty() || static_cast<std::size_t>(size) != wide.size()) {
+        return wide.empty() ? std::optional<std::string>("") : std::nullopt;
+    }
+    const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    std::string bytes(static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, flags, wide.data(), size,
+                                                                   nullptr, 0, nullptr, nullptr)),
+                      '\0');
+    WideCharToMultiByte(CP_ACP, flags, wide.data(), size, bytes.data(),
+                        static_cast<int>(bytes.size()), nullptr, nullptr);
+    // Only a text that reads back as itself was held whole.
+    if (fromAnsi(bytes) != wide) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string DiskFileSystem::argumentText(std::wstring_view argument) {
+    if (auto exact = toAnsiExactly(argument)) {
+        return *exact;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < argument.size();) {
+        // One character: a surrogate pair is one, a lone surrogate stands for itself.
+        const bool pair = i + 1 < argument.size() && argument[i] >= 0xD800 &&
+                          argument[i] <= 0xDBFF && argument[i + 1] >= 0xDC00 &&
+                          argument[i + 1] <= 0xDFFF;
+        const std::wstring_view character = argument.substr(i, pair ? 2 : 1);
+        i += character.size();
+        if (auto bytes = toAnsiExactly(character)) {
+            text += *bytes;
+            continue;
+        }
+        const unsigned long codePoint =
+            pair ? 0x10000 + ((static_cast<unsigned long>(character[0]) - 0xD800) << 10) +
+                       (static_cast<unsigned long>(character[1]) - 0xDC00)
+                 : static_cast<unsigned long>(character[0]);
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "<U+%04lX>", codePoint);
+        text += digits;
+    }
+    argumentNames_.push_back({text, std::wstring(argument)});
+    return text;
+}
+#endif
+
 fs::path DiskFileSystem::resolve(const std::string& name) const {
-    return directory_.empty() ? fs::path(name) : directory_ / name;
+#ifdef _WIN32
+    // The longest argument's text that the name ends with: the rest is a prefix put in front.
+    const ArgumentName* argument = nullptr;
+    for (const ArgumentName& candidate : argumentNames_) {
+        if (name.ends_with(candidate.text) &&
+            (argument == nullptr || candidate.text.size() > argument->text.size())) {
+            argument = &candidate;
+        }
+    }
+    const fs::path path = argument == nullptr
+                              ? fs::path(fromAnsi(name))
+                              : fs::path(fromAnsi(std::string_view(name).substr(
+                                             0, name.size() - argument->text.size())) +
+                                         argument->name);
+#else
+    const fs::path path(name);
+#endif
+    return directory_.empty() ? path : directory_ / path;
 }
 
 std::unique_ptr<InputFile> DiskFileSystem::openForReading(const std::string& name) {

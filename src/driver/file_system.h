@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zoltas {
 
@@ -83,10 +84,28 @@ class DiskFileSystem : public FileSystem {
     // A temporary file beside the target, written, flushed to the disk and renamed over it.
     bool writeFileAtomically(const std::string& name, std::string_view bytes) override;
 
+#ifdef _WIN32
+    // Names are bytes in the ANSI code page, as the source's `.out` writes them, except for the
+    // arguments of the command line, which Windows gives in UTF-16. This is an argument's text:
+    // its bytes in the ANSI code page where that holds every character of it, exactly as the C
+    // runtime would give them; otherwise every character the code page lacks is written
+    // <U+hhhh> (`<U+0151>.asm` for ő.asm), and that text, alone or after a prefix (zoltas puts
+    // HI_ and LO_ in front of an output name), opens the file the argument names. No file name
+    // can hold "<", so that text never names another file.
+    [[nodiscard]] std::string argumentText(std::wstring_view argument);
+#endif
+
   private:
     [[nodiscard]] std::filesystem::path resolve(const std::string& name) const;
 
     std::filesystem::path directory_;
+#ifdef _WIN32
+    struct ArgumentName {
+        std::string text;
+        std::wstring name;
+    };
+    std::vector<ArgumentName> argumentNames_;
+#endif
 };
 
 // Files as strings by name: written bytes land in `files` as they are written. A name is one

@@ -30,18 +30,25 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
+// The built program, or the one that ZOLTAS_PROGRAM, ZOLTDIS_PROGRAM or ZOLT_PROGRAM names.
 std::string program(const std::string& name = "zoltas") {
+    const auto chosen = [](const char* variable, const char* built) {
+        const char* override = std::getenv(variable);
+        return std::string(override != nullptr ? override : built);
+    };
     if (name == "zolt") {
-        return ZOLT_PROGRAM;
+        return chosen("ZOLT_PROGRAM", ZOLT_PROGRAM);
     }
-    const char* override = std::getenv("ZOLTAS_PROGRAM");
-    return override != nullptr ? override : ZOLTAS_PROGRAM;
+    if (name == "zoltdis") {
+        return chosen("ZOLTDIS_PROGRAM", ZOLTDIS_PROGRAM);
+    }
+    return chosen("ZOLTAS_PROGRAM", ZOLTAS_PROGRAM);
 }
 
-// ZOLTAS_WINDOWS set: the program is a Windows build run through ZOLTAS_RUNNER (wine). Its text
-// files (asm.log and the CROM file) end their lines with CR LF, and the console may put a CR
-// before each LF, which is removed before comparing; the BIN pair and the sources stay as they
-// are.
+// ZOLTAS_WINDOWS set: the programs are Windows builds run through ZOLTAS_RUNNER (wine). zoltas's
+// text files (asm.log and the CROM file) end their lines with CR LF, and the console may put a
+// CR before each LF, which is removed before comparing; the BIN pair, the sources and the files
+// of zolt (whose text formats end lines with LF everywhere) stay as they are.
 bool windowsRun() {
     return std::getenv("ZOLTAS_WINDOWS") != nullptr;
 }
@@ -158,9 +165,9 @@ fs::path freshDirectory(const std::string& prefix) {
     return pattern;
 }
 
-std::vector<fs::path> caseFiles() {
+std::vector<fs::path> caseFiles(const fs::path& folder = ZOLTAS_CASES_DIR) {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(ZOLTAS_CASES_DIR)) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file() && entry.path().extension() == ".case") {
             files.push_back(entry.path());
         }
@@ -174,9 +181,6 @@ class CaseTest : public testing::TestWithParam<fs::path> {};
 TEST_P(CaseTest, MatchesExpectedOutput) {
     CaseFile c = parseCaseFile(readFile(GetParam()));
     const bool windows = windowsRun();
-    if (windows && c.program != "zoltas") {
-        GTEST_SKIP() << "a case of " << c.program << ", which the Windows suite does not run";
-    }
     if (windows) {
         const bool modes = std::any_of(c.directories.begin(), c.directories.end(),
                                        [](const auto& dir) { return dir.second != 0755; });
@@ -188,7 +192,7 @@ TEST_P(CaseTest, MatchesExpectedOutput) {
         std::string windowsPath = "Z:" + program();
         std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
         for (auto& [name, bytes] : c.expectedFiles) {
-            if (c.sources.count(name) == 0 && name.rfind("HI_", 0) != 0 &&
+            if (c.program == "zoltas" && c.sources.count(name) == 0 && name.rfind("HI_", 0) != 0 &&
                 name.rfind("LO_", 0) != 0) {
                 bytes = withCrLf(bytes);
             }
@@ -231,7 +235,7 @@ TEST_P(CaseTest, MatchesExpectedOutput) {
     EXPECT_EQ(windows ? withoutCrBeforeLf(run.out) : run.out, c.expectedStdout)
         << "standard output";
     EXPECT_EQ(run.exitStatus, c.expectedExit) << "exit status";
-    EXPECT_EQ(run.err, c.expectedStderr) << "standard error";
+    EXPECT_EQ(windows ? withoutCrBeforeLf(run.err) : run.err, c.expectedStderr) << "standard error";
 
     for (const auto& [name, bytes] : c.sources) {
         allowed.insert(name);
@@ -262,6 +266,22 @@ std::string caseName(const testing::TestParamInfo<fs::path>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaseTest, testing::ValuesIn(caseFiles()), caseName);
+
+// Cases of names that only Windows treats apart (the command line in UTF-16, the ANSI code
+// page), for the Windows suite alone.
+std::vector<fs::path> windowsCaseFiles() {
+    return windowsRun() ? caseFiles(fs::path(ZOLTAS_SOURCE_DIR) / "tests/windows/cases")
+                        : std::vector<fs::path>{};
+}
+std::string windowsCaseName(const testing::TestParamInfo<fs::path>& info) {
+    std::string name = info.param.stem().string();
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    return name;
+}
+INSTANTIATE_TEST_SUITE_P(WindowsCases, CaseTest, testing::ValuesIn(windowsCaseFiles()),
+                         windowsCaseName);
 
 // A console whose reader has gone (a pipe into a program that stopped reading) loses the
 // console text, nothing else: the run completes with status 0 and writes its output.

@@ -156,9 +156,10 @@ void apply(const Section& section, CaseFile& result) {
     } else if (kind == "program") {
         need(2);
         noContent();
-        if (section.header[1] != "zoltas" && section.header[1] != "zolt") {
+        if (section.header[1] != "zoltas" && section.header[1] != "zolt" &&
+            section.header[1] != "zoltdis") {
             throw std::runtime_error("line " + std::to_string(section.lineNumber) +
-                                     ": the program is zoltas or zolt");
+                                     ": the program is zoltas, zoltdis or zolt");
         }
         result.program = section.header[1];
     } else if (kind == "hexstdout") {

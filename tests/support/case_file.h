@@ -15,7 +15,7 @@
 //   --- mode prog.asm 0000                 the mode of a file given above
 //   --- user nobody                        run as the unprivileged user nobody (when root)
 //   --- hexstdout                          standard output as hexadecimal bytes
-//   --- program zolt                       the program run: zoltas (the default) or zolt
+//   --- program zolt                       the program run: zoltas (the default), zoltdis or zolt
 //   --- stderr                             everything printed on standard error (else nothing)
 //
 // Text sections take their lines verbatim, each ended by a line feed ("crlf": CR LF; "noeol":

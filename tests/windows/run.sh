@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Cross-builds zoltas.exe and zoltdis.exe with MinGW-w64 and runs every end-to-end case against
-# zoltas.exe under Wine, expecting CR LF line ends in asm.log and the CROM file and the same
-# bytes everywhere else. Wine's console may put a CR before each LF on standard output; the
-# runner removes exactly that before comparing. Cases that need links, file modes or another
-# user (POSIX features) are skipped.
+# Cross-builds zoltas.exe, zoltdis.exe and zolt.exe with MinGW-w64 and runs them under Wine:
+# - every end-to-end case (zoltas's, zoltdis's and zolt's), expecting CR LF line ends in asm.log
+#   and the CROM file and the same bytes everywhere else (Wine's console may put a CR before each
+#   LF on standard output and standard error; the runner removes exactly that before comparing);
+#   cases that need links, file modes or another user (POSIX features) are skipped;
+# - the cases of tests/windows/cases: names outside the ANSI code page (1252 here) and inside it;
+# - zoltdis.exe's round trips (tests/windows/zoltdis_round_trip.sh).
 # Needs: g++-mingw-w64-x86-64-posix, wine64 (installed when missing), and the native build of the
 # case runner (built here).
 set -euo pipefail
@@ -28,8 +30,26 @@ cmake --build build -j2 --target case_runner
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 export WINEPREFIX="$(mktemp -d /tmp/zoltas-wine-XXXXXX)"
 export WINEDEBUG=-all
-trap 'rm -rf "$WINEPREFIX"' EXIT
+# Names reach Wine as UTF-8 and the programs as UTF-16; Wine's ANSI code page is then 1252.
+export LC_ALL=C.UTF-8
+# Wine's server keeps writing into its prefix for a while after the last program ends; it is
+# stopped before the prefix is removed, so the status of this script is the suite's.
+cleanup() {
+    WINEPREFIX="$WINEPREFIX" wineserver -k > /dev/null 2>&1 || true
+    WINEPREFIX="$WINEPREFIX" wineserver -w > /dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
 "$wine" wineboot --init > /dev/null 2>&1 || true
 
-ZOLTAS_WINDOWS=1 ZOLTAS_RUNNER="$wine" ZOLTAS_PROGRAM="$root/build-windows/zoltas.exe" \
-    build/case_runner --gtest_filter='Cases/*'
+programs=(ZOLTAS_PROGRAM="$root/build-windows/zoltas.exe"
+          ZOLTDIS_PROGRAM="$root/build-windows/zoltdis.exe")
+if [ -f build-windows/zolt.exe ]; then
+    programs+=(ZOLT_PROGRAM="$root/build-windows/zolt.exe")
+else
+    echo "zolt.exe was not built (CLI11 or nlohmann-json missing): its cases are left out"
+    filter_out=':-Cases/*zolt_*'
+fi
+env ZOLTAS_WINDOWS=1 ZOLTAS_RUNNER="$wine" "${programs[@]}" \
+    build/case_runner --gtest_filter="Cases/*:WindowsCases/*${filter_out:-}"
+bash tests/windows/zoltdis_round_trip.sh "$wine" build-windows
