@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -230,7 +231,14 @@ TEST_P(CaseTest, MatchesExpectedOutput) {
         fs::permissions(dir / name, static_cast<fs::perms>(mode));
     }
 
-    const RunResult run = runProgram(dir, c.args, c.asNobody, c.program);
+    RunResult run = runProgram(dir, c.args, c.asNobody, c.program);
+    // Every run of these programs that fails says why; status 1 with nothing on either stream is
+    // Wine failing to start the program, which happens about once in 3,000 starts here. The run
+    // is made once more, and the note shows in the test's output.
+    if (windows && run.exitStatus == 1 && run.out.empty() && run.err.empty()) {
+        std::cout << "note: Wine did not start " << c.program << "; running it again\n";
+        run = runProgram(dir, c.args, c.asNobody, c.program);
+    }
     EXPECT_FALSE(run.timedOut) << "the run did not end within the time limit";
     EXPECT_EQ(windows ? withoutCrBeforeLf(run.out) : run.out, c.expectedStdout)
         << "standard output";
