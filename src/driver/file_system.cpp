@@ -387,6 +387,36 @@ bool DiskFileSystem::exists(const std::string& name) {
     return status.type() != fs::file_type::not_found;
 }
 
+std::optional<FileKey> DiskFileSystem::identity(const std::string& name) {
+    if (name.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+#ifdef _WIN32
+    // Opened for no access at all: the file's identity is all that is asked.
+    const HANDLE handle = CreateFileW(resolve(name).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!known) {
+        return std::nullopt;
+    }
+    return FileKey{info.dwVolumeSerialNumber,
+                   (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+#else
+    struct stat info {};
+    if (::stat(resolve(name).c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileKey{static_cast<std::uint64_t>(info.st_dev),
+                   static_cast<std::uint64_t>(info.st_ino)};
+#endif
+}
+
 std::unique_ptr<OutputFile> DiskFileSystem::openForWriting(const std::string& name, FileMode mode,
                                                            bool create) {
     // The system would cut the name at a NUL byte and write a file the messages do not name.
@@ -494,6 +524,30 @@ bool replaceRegularFile(const fs::path& target, std::string_view bytes) {
 
 }  // namespace
 
+bool DiskFileSystem::mayCreate(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos) {
+        return false;
+    }
+    std::error_code error;
+    const fs::path path = resolve(name);
+    const fs::file_status status = fs::status(path, error);
+    if (fs::exists(status)) {
+        return !fs::is_directory(status);
+    }
+    // A new file, or one that a link names: made in the folder where the links end.
+    const auto target = followLinks(path);
+    if (!target || target->parent_path().empty()) {
+        return target.has_value();
+    }
+    const fs::file_status folder = fs::status(target->parent_path(), error);
+    if (error) {
+        // A folder that cannot be looked at may still take a file; only one that is surely not
+        // there says no.
+        return error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
+    }
+    return fs::is_directory(folder);
+}
+
 bool DiskFileSystem::writeFileAtomically(const std::string& name, std::string_view bytes) {
     if (name.find('\0') != std::string::npos) {
         return false;
@@ -574,6 +628,13 @@ class MemoryOutputFile : private AppendBuffer, public OutputFile {
 FileKey MemoryFileSystem::keyOf(const std::string& name) {
     const auto [entry, added] = keys_.try_emplace(name, keys_.size() + 1);
     return {0, entry->second};
+}
+
+std::optional<FileKey> MemoryFileSystem::identity(const std::string& name) {
+    if (files.count(name) == 0) {
+        return std::nullopt;
+    }
+    return keyOf(name);
 }
 
 std::unique_ptr<InputFile> MemoryFileSystem::openForReading(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <istream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -56,6 +57,20 @@ class FileSystem {
         return false;
     }
 
+    // The file that `name` reaches, following links, without opening it; nothing when it
+    // reaches none. Two names with equal keys are one file.
+    [[nodiscard]] virtual std::optional<FileKey> identity(const std::string& name) {
+        (void)name;
+        return std::nullopt;
+    }
+
+    // False when a file of this name surely cannot be made or written, as far as can be told
+    // without doing either: the name is a folder, or the folder it would be in does not exist.
+    [[nodiscard]] virtual bool mayCreate(const std::string& name) {
+        (void)name;
+        return true;
+    }
+
     // The file to write, its contents left as they are; with `create`, made when it does not
     // exist. Nothing when it cannot be opened (or, with `create`, made).
     [[nodiscard]] virtual std::unique_ptr<OutputFile> openForWriting(const std::string& name,
@@ -79,6 +94,8 @@ class DiskFileSystem : public FileSystem {
 
     std::unique_ptr<InputFile> openForReading(const std::string& name) override;
     bool exists(const std::string& name) override;
+    std::optional<FileKey> identity(const std::string& name) override;
+    bool mayCreate(const std::string& name) override;
     std::unique_ptr<OutputFile> openForWriting(const std::string& name, FileMode mode,
                                                bool create) override;
     // A temporary file beside the target, written, flushed to the disk and renamed over it.
@@ -116,6 +133,7 @@ class MemoryFileSystem : public FileSystem {
 
     std::unique_ptr<InputFile> openForReading(const std::string& name) override;
     bool exists(const std::string& name) override { return files.count(name) != 0; }
+    std::optional<FileKey> identity(const std::string& name) override;
     std::unique_ptr<OutputFile> openForWriting(const std::string& name, FileMode mode,
                                                bool create) override;
     bool writeFileAtomically(const std::string& name, std::string_view bytes) override;

@@ -1,6 +1,7 @@
 #include "driver/tool_run.h"
 #include "record/diagnostic_codes.h"
 
+#include <algorithm>
 #include <new>
 #include <sstream>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "driver/passes.h"
 #include "driver/reporter.h"
 #include "output/file_guard.h"
+#include "output/image_writer.h"
+#include "source/control_directives.h"
 
 namespace zoltas {
 
@@ -22,23 +25,48 @@ void finishSymbols(const SymbolTable& table, std::vector<SymbolRecord>& symbols)
     }
 }
 
-// zoltas would refuse to write an output over its own source. Without writing anything, an
-// existing output file is opened for reading and compared with the source as an open file.
+// The ".out" line that named the output, if one did: the place of an error about the output.
+const LineRecord* outputNameLine(const AssemblyRecord& record) {
+    const auto names = controlDirectiveNames();
+    for (auto line = record.lines.rbegin(); line != record.lines.rend(); ++line) {
+        if (line->directive == DirectiveKind::control && line->controlIndex >= 0 &&
+            names[static_cast<std::size_t>(line->controlIndex)] == "out" && !line->failed) {
+            return &*line;
+        }
+    }
+    return nullptr;
+}
+
+// What zoltas would meet in pass 4 and can be known without writing anything: it refuses an
+// output that is its own source (an existing output is opened for reading and compared with the
+// source as an open file), and it cannot make an output that is a folder or lies in a folder that
+// does not exist (for a BIN pair, zoltas names both files then).
 void checkOutputs(FileSystem& files, const InputFile& source, const AssemblyState& state,
                   AssemblyRecord& record, Reporter& reporter, int& status) {
-    const std::vector<std::string> names =
-        state.outputFormat == OutputFormat::crom
-            ? std::vector<std::string>{state.outputName}
-            : std::vector<std::string>{"HI_" + state.outputName, "LO_" + state.outputName};
+    const LineRecord* named = outputNameLine(record);
+    const auto report = [&](std::string_view code, const std::string& text, std::size_t tag) {
+        reporter.consoleLine(text);
+        record.runDiagnostic(Severity::error, code, std::string_view(text).substr(tag), text,
+                             named != nullptr ? named->number : 0,
+                             named != nullptr ? named->argument : Span{});
+        status = 1;
+    };
+    const std::vector<std::string> names = outputFileNames(state);
     for (const std::string& name : names) {
         const auto output = files.openForReading(name);
         if (output && output->key() == source.key()) {
-            const std::string text = keptFileText(KeptFile::Role::source, name);
-            reporter.consoleLine(text);
-            record.runDiagnostic(Severity::error, codes::outputIsSource,
-                                 std::string_view(text).substr(13), text);
-            status = 1;
+            report(codes::outputIsSource, keptFileText(KeptFile::Role::source, name), 13);
             return;
+        }
+    }
+    const bool creatable = std::all_of(
+        names.begin(), names.end(), [&](const std::string& name) { return files.mayCreate(name); });
+    if (!creatable) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            report(codes::cannotCreateOutput, createFailureText(names[i]), 13);
+            // One failure, whose lines zoltas prints together: the second is no later error.
+            record.diagnostics.back().afterFirstError =
+                i == 0 && record.diagnostics.back().afterFirstError;
         }
     }
 }

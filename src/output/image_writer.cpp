@@ -32,9 +32,8 @@ std::uint32_t wordCount(std::uint16_t first, std::uint16_t last) {
     return last < first ? 0 : static_cast<std::uint32_t>(last) - first + 1;
 }
 
-// Console: Write error: Couldn't create file "<name>"!
 void reportCreateFailure(Reporter& reporter, const std::string& name) {
-    reporter.consoleLine("Write error: Couldn't create file \"" + name + "\"!");
+    reporter.consoleLine(createFailureText(name));
 }
 
 // Closes a file that has been written. A full disk or a failing device must not pass for a
@@ -51,6 +50,17 @@ bool closeWritten(OutputFile& out, const std::string& name, Reporter& reporter) 
 }
 
 }  // namespace
+
+std::string createFailureText(const std::string& name) {
+    return "Write error: Couldn't create file \"" + name + "\"!";
+}
+
+std::vector<std::string> outputFileNames(const AssemblyState& state) {
+    if (state.outputFormat == OutputFormat::crom) {
+        return {state.outputName};
+    }
+    return {"HI_" + state.outputName, "LO_" + state.outputName};
+}
 
 bool writeCromFile(const WordImage& image, std::uint16_t first, std::uint16_t last,
                    const std::string& name, std::span<const KeptFile> kept, Reporter& reporter,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "driver/file_system.h"
 #include "driver/reporter.h"
@@ -11,6 +12,12 @@
 #include "source/assembly_state.h"
 
 namespace zoltas {
+
+// The console line of an output that cannot be made: Write error: Couldn't create file "<name>"!
+[[nodiscard]] std::string createFailureText(const std::string& name);
+
+// The files that pass 4 writes: the CROM file, or the HI_ and LO_ files of a BIN pair.
+[[nodiscard]] std::vector<std::string> outputFileNames(const AssemblyState& state);
 
 // `kept` are the open files that no output may be: the source and the log.
 [[nodiscard]] bool writeImage(const AssemblyState& state, std::span<const KeptFile> kept,

@@ -109,8 +109,9 @@ void AssemblyRecord::symbolDiagnostic(Severity severity, std::string_view code, 
 }
 
 void AssemblyRecord::runDiagnostic(Severity severity, std::string_view code,
-                                   std::string_view message, std::string_view text) {
-    add(severity, code, 0, {}, message, text);
+                                   std::string_view message, std::string_view text,
+                                   std::int64_t line, Span where) {
+    add(severity, code, line, where, message, text);
 }
 
 }  // namespace zoltas

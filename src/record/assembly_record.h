@@ -162,9 +162,10 @@ class AssemblyRecord {
                              std::string_view text);
     void symbolDiagnostic(Severity severity, std::string_view code, bool constant,
                           std::size_t symbol, std::string_view message, std::string_view text);
-    // A diagnostic about no line: the source cannot be read, an output is refused.
+    // A diagnostic of the run rather than of a line being handled: the source cannot be read,
+    // an output is refused (at the line of the ".out" that named it, or about no line).
     void runDiagnostic(Severity severity, std::string_view code, std::string_view message,
-                       std::string_view text);
+                       std::string_view text, std::int64_t line = 0, Span where = {});
 
   private:
     void add(Severity severity, std::string_view code, std::int64_t line, Span where,

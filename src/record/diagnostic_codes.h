@@ -20,6 +20,7 @@ inline constexpr std::string_view undefinedConstant = "undefined-constant";
 inline constexpr std::string_view undefinedLabel = "undefined-label";
 inline constexpr std::string_view loadError = "load-error";
 inline constexpr std::string_view outputIsSource = "output-is-source";
+inline constexpr std::string_view cannotCreateOutput = "cannot-create-output";
 inline constexpr std::string_view outOfMemory = "out-of-memory";
 
 // Warnings zoltas prints.

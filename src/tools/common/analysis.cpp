@@ -29,6 +29,10 @@ class SourceOverlay : public FileSystem {
         return base_.openForWriting(name, mode, create);
     }
     bool exists(const std::string& name) override { return name == name_ || base_.exists(name); }
+    std::optional<FileKey> identity(const std::string& name) override {
+        return name == name_ ? std::optional(key_) : base_.identity(name);
+    }
+    bool mayCreate(const std::string& name) override { return base_.mayCreate(name); }
     bool writeFileAtomically(const std::string& name, std::string_view bytes) override {
         return base_.writeFileAtomically(name, bytes);
     }

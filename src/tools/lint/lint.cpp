@@ -17,7 +17,7 @@ namespace {
 constexpr Severity E = Severity::error;
 constexpr Severity W = Severity::warning;
 
-constexpr std::array<DiagnosticRule, 37> kRules{{
+constexpr std::array<DiagnosticRule, 38> kRules{{
     {codes::invalidDirective, "a directive line of three characters", E, true},
     {codes::unspecifiedAddress, "\".org\" without an address", E, true},
     {codes::unspecifiedRelative, "\".rel\" without a sign and an amount", E, true},
@@ -31,6 +31,8 @@ constexpr std::array<DiagnosticRule, 37> kRules{{
     {codes::undefinedLabel, "a \"/\" reference to no label", E, true},
     {codes::loadError, "the source cannot be read", E, true},
     {codes::outputIsSource, "the output file would be the source file", E, true},
+    {codes::cannotCreateOutput, "an output file that cannot be made: a folder, or in none", E,
+     true},
     {codes::outOfMemory, "memory ran out", E, true},
     {codes::unusedLabel, "a label that nothing refers to", W, true},
     {codes::unusedConstant, "a constant that nothing refers to", W, true},
