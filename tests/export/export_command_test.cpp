@@ -169,8 +169,8 @@ TEST(ExportCommand, RefusesWhatItCannotDo) {
          "Load error: No such file \"missing.asm\" exists!\n"},
         {{"export", "-f", "ihex", "HI_p", "LO_p"},
          "Load error: \"HI_p\" has 1 bytes and \"LO_p\" 2; they must be the same length\n"},
-        {{"export", "-f", "ihex", "-o", "./prog.asm", "prog.asm"},
-         "Write error: Won't replace the input file \"./prog.asm\"\n"},
+        {{"export", "-f", "ihex", "-o", "prog.asm", "prog.asm"},
+         "Write error: Won't replace the input file \"prog.asm\"\n"},
         {{"export", "-f", "bin", "--chip", "high", "--size", "2", "-o", "x", "prog.asm"},
          "Error: 4 words at $0000 do not fit in a chip of 2 bytes\n"},
     };

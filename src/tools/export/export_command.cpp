@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -226,9 +225,8 @@ std::optional<MemoryImage> readImage(const ExportArguments& args, FileSystem& fi
     const std::string& name = args.inputs[0];
     bool crom = false;
     {
-        const auto file = files.openForReading(name);
+        const auto file = openInputFile(files, name, err);
         if (!file) {
-            err << noSuchFileText(name) << '\n';
             return std::nullopt;
         }
         crom = startsAsCrom(*file);
@@ -258,11 +256,10 @@ bool writeOutput(const ExportArguments& args, const std::string& bytes, ToolCont
         context.out << bytes;
         return true;
     }
-    const auto normal = [](const std::string& name) {
-        return std::filesystem::path(name).lexically_normal();
-    };
+    // The file itself, whatever path or link names it.
+    const auto output = context.files.identity(args.output);
     for (const std::string& input : args.inputs) {
-        if (normal(input) == normal(args.output)) {
+        if (output && output == context.files.identity(input)) {
             context.err << "Write error: Won't replace the input file \"" << args.output << "\"\n";
             return false;
         }
