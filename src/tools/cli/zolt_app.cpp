@@ -43,12 +43,14 @@ int runZolt(int argc, const char* const* argv, ToolContext& context) {
     CLI::App* help = zolt.add_subcommand("help", "Show the help of zolt or of one command");
     help->add_option("COMMAND", topic, "The command");
     help->callback([&] {
+        // Asked from within "help", zolt.help() would show the help of "help" itself.
         if (topic.empty()) {
-            context.out << zolt.help();
+            context.out << zolt.get_formatter()->make_help(&zolt, "zolt",
+                                                           CLI::AppFormatMode::Normal);
             return;
         }
         try {
-            context.out << zolt.get_subcommand(topic)->help();
+            context.out << zolt.get_subcommand(topic)->help("zolt");
         } catch (const CLI::OptionNotFound&) {
             context.err << noCommandText(topic) << '\n';
             context.status = 1;
