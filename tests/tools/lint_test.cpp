@@ -63,6 +63,7 @@ const Row kRows[] = {
     {"semicolon-in-name", "x;:\n\tjmp /x;y\n; end\n", 2, 7},
     {"text-after-string", ".s 'AB' ; two\n; end\n", 1, 8},
     {"text-after-string", ".z 'AB\n; end\n", 1, 6},
+    {"text-after-string", ".z \"Hi\" ; say \"x\"\n; end\n", 1, 8},
     {"no-blank-after-directive", ".org$10\n; end\n", 1, 5},
     {"no-blank-after-directive", ".d$10\n; end\n", 1, 3},
     {"unknown-directive", ".END\n; end\n", 1, 2},
@@ -104,9 +105,9 @@ TEST(Lint, SwitchedOffByNameAndSilencedByTheCommentBeforeTheLine) {
         for (const std::string& comment :
              {"; zolt-ignore " + row.code, std::string(";zolt-ignore")}) {
             source = row.source.substr(0, at) + comment + "\n" + row.source.substr(at);
-            EXPECT_FALSE(has(diagnose(source), row.code, row.line + 1, row.column))
-                << comment << " in:\n"
-                << source;
+            for (const Diagnostic& d : diagnose(source)) {
+                EXPECT_NE(d.code, row.code) << comment << " in:\n" << source;
+            }
         }
     }
 }

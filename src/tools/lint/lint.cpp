@@ -229,10 +229,26 @@ class Linter {
             return;
         }
         const char open = text[3];
+        std::size_t close = std::string_view::npos;
         if (text.back() == open) {
-            return;
+            // Delimiters inside are the string's own (.z 'it's'), unless one is followed by a
+            // comment that happens to end with the delimiter: .z "Hi" ; say "x" places
+            // Hi" ; say "x.
+            for (std::size_t at = text.find(open, 4);
+                 at != std::string_view::npos && at + 1 < text.size();
+                 at = text.find(open, at + 1)) {
+                const std::size_t next = text.find_first_not_of(" \t", at + 1);
+                if (text[next] == ';') {
+                    close = at;
+                    break;
+                }
+            }
+            if (close == std::string_view::npos) {
+                return;
+            }
+        } else {
+            close = text.find(open, 4);
         }
-        const std::size_t close = text.find(open, 4);
         if (close == std::string_view::npos) {
             warn(codes::textAfterString, line.number, columns(text.size() - 1, text.size()),
                  "the string has no closing " + inQuotes(std::string_view(&open, 1)) +
@@ -442,13 +458,17 @@ bool silenced(const Diagnostic& diagnostic, const Analysis& analysis, const Lint
     if (options.disabled.count(diagnostic.code) != 0) {
         return true;
     }
-    const LineRecord* before = findLine(analysis.record, diagnostic.line - 1);
-    if (before == nullptr) {
-        return false;
-    }
-    for (const std::string& name : ignoredNames(lineText(analysis, *before))) {
-        if (name.empty() || name == diagnostic.code) {
-            return true;
+    // The comment on the line before; or the line itself, when assembly stops at the comment
+    // (the word limit, ".end") and the warning falls on it.
+    for (const std::int64_t number : {diagnostic.line - 1, diagnostic.line}) {
+        const LineRecord* line = findLine(analysis.record, number);
+        if (line == nullptr) {
+            continue;
+        }
+        for (const std::string& name : ignoredNames(lineText(analysis, *line))) {
+            if (name.empty() || name == diagnostic.code) {
+                return true;
+            }
         }
     }
     return false;
