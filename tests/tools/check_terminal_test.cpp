@@ -1,0 +1,77 @@
+// zolt check on a terminal and in a pipe: the caret line and the count only on a terminal, colour
+// on a terminal unless NO_COLOR is set and not empty, and also in a pipe with CLICOLOR_FORCE.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "zolt_run.h"
+
+namespace zoltas {
+namespace {
+
+struct Row {
+    bool terminal;
+    std::map<std::string, std::string> environment;
+    bool caret;
+    bool colour;
+};
+
+TEST(CheckOutput, CaretAndColourFollowTheTerminalAndTheEnvironment) {
+    const Row rows[] = {
+        {false, {}, false, false},
+        {true, {}, true, true},
+        {true, {{"NO_COLOR", "1"}}, true, false},
+        {true, {{"NO_COLOR", ""}}, true, true},
+        {false, {{"CLICOLOR_FORCE", "1"}}, false, true},
+        {false, {{"CLICOLOR_FORCE", "0"}}, false, false},
+        {false, {{"CLICOLOR_FORCE", ""}}, false, false},
+        {true, {{"NO_COLOR", "1"}, {"CLICOLOR_FORCE", "1"}}, true, false},
+    };
+    for (const Row& row : rows) {
+        MemoryFileSystem files;
+        files.files["t.asm"] = "\tfoo\n\tnop 5\n";
+        std::ostringstream out;
+        std::ostringstream err;
+        ToolContext context{files, out, err};
+        context.outIsTerminal = row.terminal;
+        context.errIsTerminal = row.terminal;
+        context.environment = [&](const char* name) -> const char* {
+            const auto found = row.environment.find(name);
+            return found == row.environment.end() ? nullptr : found->second.c_str();
+        };
+        EXPECT_EQ(test::runZolt({"check", "t.asm"}, context), 1);
+        const std::string text = out.str();
+        std::string plain;  // without the colour sequences
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\x1b') {
+                i = text.find('m', i);
+            } else {
+                plain += text[i];
+            }
+        }
+        std::string expected =
+            "t.asm:1:2: error: Invalid instruction foo! [invalid-instruction]\n"
+            "t.asm:2:6: warning: \"nop\" takes no operand: \"5\" is ignored [operand-ignored]\n";
+        if (row.caret) {
+            expected =
+                "t.asm:1:2: error: Invalid instruction foo! [invalid-instruction]\n"
+                "\tfoo\n"
+                "\t^~~\n"
+                "t.asm:2:6: warning: \"nop\" takes no operand: \"5\" is ignored [operand-ignored]\n"
+                "\tnop 5\n"
+                "\t    ^\n"
+                "1 error and 1 warning.\n";
+        }
+        const std::string trace =
+            std::string(row.terminal ? "terminal" : "pipe") +
+            (row.environment.count("NO_COLOR") ? " NO_COLOR" : "") +
+            (row.environment.count("CLICOLOR_FORCE") ? " CLICOLOR_FORCE" : "");
+        EXPECT_EQ(plain, expected) << trace;
+        EXPECT_EQ(text.find('\x1b') != std::string::npos, row.colour) << trace;
+    }
+}
+
+}  // namespace
+}  // namespace zoltas
