@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The VS Code extension's tests, run with node. Exit status 77 (a skip for CTest) when node or the
 # extension's npm packages are missing.
-# usage: run_vscode_test.sh grammar | rules | package OUTPUT-DIRECTORY
+# usage: run_vscode_test.sh grammar | rules | matcher ZOLT | package OUTPUT-DIRECTORY
 set -u
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 extension="$root/editors/vscode"
@@ -11,6 +11,9 @@ if ! command -v node >/dev/null; then
 fi
 if [ "$1" = rules ]; then
     exec node "$root/tests/editors/vscode_rules_test.js"
+fi
+if [ "$1" = matcher ]; then
+    exec node "$root/tests/editors/vscode_matcher_zolt_test.js" "$2"
 fi
 if [ ! -d "$extension/node_modules" ]; then
     echo "SKIP: the extension's npm packages are missing: (cd editors/vscode && npm ci --ignore-scripts)"
@@ -22,5 +25,5 @@ case "$1" in
         exec node node_modules/vscode-tmgrammar-test/dist/unit.js "$root/tests/editors/samples/*.zolt" ;;
     package) exec python3 "$root/tests/editors/vscode_package_test.py" "$2" ;;
 esac
-echo "usage: run_vscode_test.sh grammar | rules | package OUTPUT-DIRECTORY"
+echo "usage: run_vscode_test.sh grammar | rules | matcher ZOLT | package OUTPUT-DIRECTORY"
 exit 2

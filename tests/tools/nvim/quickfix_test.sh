@@ -6,8 +6,8 @@ set -euo pipefail
 zolt="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 if ! command -v nvim >/dev/null; then
-    echo "nvim is not installed (Debian: neovim): skipped"
-    exit 0
+    echo "SKIP: nvim is not installed (Debian: neovim)"
+    exit 77
 fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
