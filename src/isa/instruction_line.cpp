@@ -72,10 +72,10 @@ LineResult handleInstructionLine(AssemblyState& state, Reporter& reporter, std::
     state.place(encoding.opcodeWord);
     if (encoding.twoWord && encoding.operandIsReference) {
         // The operand word is left to pass 2 or 3, which know its address already.
-        ++state.address;
         if (state.record != nullptr) {
-            ++state.record->line().wordsPlaced;
+            state.record->placed(state.image[state.address]);
         }
+        ++state.address;
     } else if (encoding.twoWord) {
         state.place(encoding.operandWord);
     }

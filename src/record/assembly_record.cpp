@@ -46,6 +46,10 @@ void AssemblyRecord::reference(bool constant, std::string_view token, std::strin
     record.name = span(name);
     record.token = {span(token).begin, record.name.end};
     record.address = address;
+    // The word is placed by this line, at or after the address the line has reached.
+    const LineRecord& line = lines.back();
+    const auto next = static_cast<std::uint16_t>(line.addressBefore + line.wordsPlaced);
+    record.word = words.size() + static_cast<std::uint16_t>(address - next);
     (constant ? constantReferences : labelReferences).push_back(std::move(record));
 }
 

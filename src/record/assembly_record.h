@@ -83,6 +83,7 @@ struct ReferenceRecord {
     Span name;
     std::optional<std::uint32_t> symbol;  // the entry it resolved to
     std::uint16_t address = 0;            // of the word it patches
+    std::uint64_t word = 0;               // that word's index into AssemblyRecord::words
     bool constant = false;                // "\" rather than "/"
 };
 
@@ -125,6 +126,9 @@ class AssemblyRecord {
     bool continueAfterErrors = false;
 
     std::vector<LineRecord> lines;
+    // Every word that pass 1 placed, as it placed it, line after line: each line's wordsPlaced in
+    // turn. A word left to pass 2 or 3 is kept as the image held it then.
+    std::vector<std::uint16_t> words;
     std::vector<NumberRecord> numbers;
     std::vector<ReferenceRecord> labelReferences;
     std::vector<ReferenceRecord> constantReferences;
@@ -141,6 +145,10 @@ class AssemblyRecord {
     void startLine(std::int64_t number, std::string_view line, std::uint64_t offset,
                    std::uint16_t address, LineClass lineClass);
     void endLine(std::uint16_t address);
+    void placed(std::uint16_t word) {
+        words.push_back(word);
+        ++lines.back().wordsPlaced;
+    }
     [[nodiscard]] LineRecord& line() { return lines.back(); }
     // The columns of `piece`, a part of the line being handled.
     [[nodiscard]] Span span(std::string_view piece) const;

@@ -128,7 +128,7 @@ struct AssemblyState {
         image[address] = word;
         ++address;
         if (record != nullptr) {
-            ++record->line().wordsPlaced;
+            record->placed(word);
         }
     }
 

@@ -17,7 +17,8 @@ constexpr std::size_t kWordsPerRow = 4;
 constexpr std::size_t kWordsWidth = 24;
 constexpr std::size_t kBlock = 1 << 16;
 
-// Markers after a word: patched by pass 2 or 3, or outside what pass 4 writes.
+// Markers after a word: patched by pass 2 or 3, or not in what pass 4 writes (outside it, or
+// replaced there by a later line).
 constexpr char kPatched = '*';
 constexpr char kNotWritten = '!';
 
@@ -30,12 +31,12 @@ std::string hexAddress(std::uint16_t value) {
 class Listing {
   public:
     Listing(std::ostream& out, const Analysis& analysis)
-        : out_(out), analysis_(analysis), patched_(0x10000, false) {
+        : out_(out), analysis_(analysis), patched_(analysis.record.words.size(), false) {
         for (const auto* references :
              {&analysis.record.labelReferences, &analysis.record.constantReferences}) {
             for (const ReferenceRecord& reference : *references) {
-                if (reference.symbol) {
-                    patched_[reference.address] = true;
+                if (reference.symbol && reference.word < patched_.size()) {
+                    patched_[reference.word] = true;
                 }
             }
         }
@@ -57,19 +58,22 @@ class Listing {
         }
         const std::uint32_t count = static_cast<std::uint32_t>(last_) - first_ + 1;
         out_ << "\noutput: " << hexAddress(first_) << " to " << hexAddress(last_) << ", " << count
-             << (count == 1 ? " word\n" : " words\n") << "words as in the final image; " << kPatched
-             << " patched by pass 2 or 3, " << kNotWritten << " not written (outside the output)\n";
+             << (count == 1 ? " word\n" : " words\n") << "words as each line placed them; "
+             << kPatched << " patched by pass 2 or 3 (its final value)\n"
+             << kNotWritten
+             << " not in the output: outside its range, or replaced by a later line\n";
     }
 
   private:
-    // The word at `address` with its marker, in five characters.
-    std::string word(std::uint16_t address) const {
-        std::string text = hex4(analysis_.run.state.image[address]);
-        const bool written = address >= first_ && address <= last_;
-        text += patched_[address] ? kPatched : (written ? ' ' : kNotWritten);
-        if (patched_[address] && !written) {
-            text += kNotWritten;
-        }
+    // The line's word number `index` of the record, at `address`, with its marker, in five
+    // characters: as placed, or as pass 2 or 3 patched it.
+    std::string word(std::uint64_t index, std::uint16_t address) const {
+        const WordImage& image = analysis_.run.state.image;
+        const bool patched = patched_[index];
+        const std::uint16_t value = patched ? image[address] : analysis_.record.words[index];
+        const bool written = address >= first_ && address <= last_ && value == image[address];
+        std::string text = hex4(value);
+        text += !written ? kNotWritten : (patched ? kPatched : ' ');
         return text;
     }
 
@@ -119,16 +123,18 @@ class Listing {
         for (std::uint32_t at = 0; at < line.wordsPlaced; at += kWordsPerRow) {
             std::string words;
             for (std::uint32_t k = at; k < line.wordsPlaced && k < at + kWordsPerRow; ++k) {
-                words += word(static_cast<std::uint16_t>(line.addressBefore + k));
+                words += word(wordIndex_ + k, static_cast<std::uint16_t>(line.addressBefore + k));
             }
             row(at == 0 ? std::string_view(number) : "",
                 static_cast<std::uint16_t>(line.addressBefore + at), words, at == 0 ? source : "");
         }
+        wordIndex_ += line.wordsPlaced;
     }
 
     std::ostream& out_;
     const Analysis& analysis_;
-    std::vector<bool> patched_;
+    std::vector<bool> patched_;    // by word of the record
+    std::uint64_t wordIndex_ = 0;  // of the line's first word
     std::uint16_t first_ = 0;
     std::uint16_t last_ = 0;
     std::string buffer_;
