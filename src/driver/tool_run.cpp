@@ -38,8 +38,8 @@ const LineRecord* outputNameLine(const AssemblyRecord& record) {
 }
 
 // What zoltas would meet in pass 4 and can be known without writing anything: it refuses an
-// output that is its own source (an existing output is opened for reading and compared with the
-// source as an open file), and it cannot make an output that is a folder or lies in a folder that
+// output that is its own source (the file an output's name reaches is compared with the open
+// source), and it cannot make an output that is a folder or lies in a folder that
 // does not exist (for a BIN pair, zoltas names both files then).
 void checkOutputs(FileSystem& files, const InputFile& source, const AssemblyState& state,
                   AssemblyRecord& record, Reporter& reporter, int& status) {
@@ -53,8 +53,8 @@ void checkOutputs(FileSystem& files, const InputFile& source, const AssemblyStat
     };
     const std::vector<std::string> names = outputFileNames(state);
     for (const std::string& name : names) {
-        const auto output = files.openForReading(name);
-        if (output && output->key() == source.key()) {
+        // Looked up, not opened: opening a pipe or a device could wait for ever.
+        if (files.identity(name) == source.key()) {
             report(codes::outputIsSource, keptFileText(KeptFile::Role::source, name), 13);
             return;
         }

@@ -74,9 +74,8 @@ Analysis analyzeSource(FileSystem& files, const std::string& name, bool continue
     if (text) {
         analysis.text = std::move(*text);
         analysis.readable = true;
-        if (const auto file = files.openForReading(name)) {
-            key = file->key();
-        }
+        // Looked up, not opened: the name may be a pipe or a device that would keep the reader.
+        key = files.identity(name).value_or(key);
     } else if (const auto file = files.openForReading(name)) {
         key = file->key();
         std::array<char, 1 << 16> buffer;

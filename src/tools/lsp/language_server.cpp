@@ -13,6 +13,7 @@
 #include "tools/common/diagnostic_text.h"
 #include "tools/lint/lint.h"
 #include "tools/lsp/directive_help.h"
+#include "tools/lsp/positions.h"
 #include "tools/lsp/transport.h"
 
 namespace zoltas {
@@ -72,6 +73,23 @@ struct Place {
     std::string_view text;     // the line
 };
 
+// A line or character number of a position: an integer from 0 to 2^31 - 1, the protocol's
+// uinteger.
+std::uint32_t positionNumber(const json& position, const char* key) {
+    const json& value = position.at(key);
+    if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
+        value.get<std::int64_t>() > 0x7FFFFFFF) {
+        throw ProtocolError{kInvalidParams, std::string("a position's ") + key +
+                                                " must be a whole number from 0 to 2147483647"};
+    }
+    return value.get<std::uint32_t>();
+}
+
+std::size_t offsetOf(const ProtocolPositions& positions, const json& position) {
+    return positions.offset(positionNumber(position, "line"),
+                            positionNumber(position, "character"));
+}
+
 bool inside(Span span, std::uint32_t column) {
     // The cursor right after a name is still on it.
     return column >= span.begin && column <= span.end && span.end > span.begin;
@@ -79,17 +97,36 @@ bool inside(Span span, std::uint32_t column) {
 
 class DocumentView {
   public:
-    DocumentView(const Analysis& analysis, std::string uri)
-        : analysis_(analysis), record_(analysis.record), uri_(std::move(uri)) {}
+    DocumentView(const Analysis& analysis, const ProtocolPositions& positions, std::string uri)
+        : analysis_(analysis),
+          record_(analysis.record),
+          positions_(positions),
+          uri_(std::move(uri)) {}
 
+    // The line of zoltas's that a position falls in, and the byte column in it.
     Place place(const json& position) const {
+        const std::size_t offset = offsetOf(positions_, position);
+        const auto& lines = record_.lines;
+        const auto after = std::upper_bound(
+            lines.begin(), lines.end(), offset,
+            [](std::size_t at, const LineRecord& line) { return at < line.offset; });
         Place place;
-        place.line = findLine(record_, position.at("line").get<std::int64_t>() + 1);
-        if (place.line != nullptr) {
-            place.text = lineText(analysis_, *place.line);
-            place.column =
-                byteColumnOfUtf16(place.text, position.at("character").get<std::uint32_t>());
+        if (offset == std::string_view::npos || after == lines.begin()) {
+            return place;
         }
+        // Where the next line starts, or would: after the text's last line feed, nothing is.
+        const std::string& text = analysis_.text;
+        const std::size_t next = after != lines.end()   ? after->offset
+                                 : text.ends_with('\n') ? text.size()
+                                                        : text.size() + 1;
+        if (offset >= next) {
+            return place;
+        }
+        const LineRecord& line = *(after - 1);
+        place.line = &line;
+        place.text = lineText(analysis_, line);
+        place.column =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(offset - line.offset, line.length));
         return place;
     }
 
@@ -99,9 +136,9 @@ class DocumentView {
             return {{"start", {{"line", 0}, {"character", 0}}},
                     {"end", {{"line", 0}, {"character", 0}}}};
         }
-        const std::string_view text = lineText(analysis_, *line);
         const auto at = [&](std::uint32_t column) {
-            return json{{"line", lineNumber - 1}, {"character", utf16Column(text, column)}};
+            const auto [protocolLine, character] = positions_.at(line->offset + column);
+            return json{{"line", protocolLine}, {"character", character}};
         };
         return {{"start", at(span.begin)}, {"end", at(std::max(span.end, span.begin))}};
     }
@@ -197,6 +234,7 @@ class DocumentView {
   private:
     const Analysis& analysis_;
     const AssemblyRecord& record_;
+    const ProtocolPositions& positions_;
     std::string uri_;
 };
 
@@ -328,27 +366,16 @@ json documentSymbols(const DocumentView& view) {
     return symbols;
 }
 
-// The text of the cursor's line before the cursor; empty past the end of the document.
-std::string_view textBeforeCursor(const std::string& text, const json& params) {
-    const auto lineNumber = params.at("/position/line"_json_pointer).get<std::int64_t>();
-    std::size_t start = 0;
-    for (std::int64_t k = 0; k < lineNumber && start != std::string::npos; ++k) {
-        start = text.find('\n', start);
-        start = start == std::string::npos ? start : start + 1;
-    }
-    if (start == std::string::npos) {
-        return {};
-    }
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = std::string_view(text).substr(start, end - start);
-    return line.substr(
-        0, byteColumnOfUtf16(line,
-                             params.at("/position/character"_json_pointer).get<std::uint32_t>()));
+// The text of the cursor's line, as zoltas reads its lines, before the cursor; empty past the
+// end of the document.
+std::string_view textBeforeCursor(const DocumentView& view, const json& params) {
+    const Place place = view.place(params.at("position"));
+    return place.text.substr(0, place.column);
 }
 
 // What the cursor is completing, by the text of its line before it.
-json completion(const std::string& text, const json& params) {
-    const std::string_view before = textBeforeCursor(text, params);
+json completion(const DocumentView& view, const json& params) {
+    const std::string_view before = textBeforeCursor(view, params);
     json items = json::array();
     const bool inFirstToken =
         before.size() >= 1 && before.substr(1).find_first_of(" \t;") == std::string_view::npos;
@@ -379,8 +406,8 @@ json completion(const std::string& text, const json& params) {
 }
 
 // After "/" or "\\": every name a reference reaches, the typed part matched with A to Z folded.
-json symbolCompletion(const DocumentView& view, const std::string& text, const json& params) {
-    const std::string_view before = textBeforeCursor(text, params);
+json symbolCompletion(const DocumentView& view, const json& params) {
+    const std::string_view before = textBeforeCursor(view, params);
     json items = json::array();
     const std::size_t token = before.find_last_of("/\\");
     if (token == std::string_view::npos ||
@@ -438,6 +465,19 @@ json rename(const DocumentView& view, const json& params, bool prepare) {
                             "\"" + newName + "\" is no name a reference can reach (no blank, TAB " +
                                 "or \";\"" + (constant ? ", no \"=\")" : ", no \":\")")};
     }
+    if (!constant) {
+        // The first character decides what a line is, and a line of one or two is not read.
+        const LineRecord* line = findLine(view.record(), target.line);
+        const std::size_t length =
+            line->length - (target.span.end - target.span.begin) + newName.size();
+        if (newName[0] == '.' || newName[0] == ';' || length < 3) {
+            throw ProtocolError{kRequestFailed,
+                                "the label's line would no longer be a label line: " +
+                                    std::string(length < 3 ? "too short to be read"
+                                                           : "it would start with \"" +
+                                                                 newName.substr(0, 1) + "\"")};
+        }
+    }
     const auto& table = constant ? view.record().constants : view.record().labels;
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (i != index && table[i].reached == i && equalFolded(view.name(table[i]), newName)) {
@@ -463,6 +503,10 @@ json LanguageServer::parseError(const std::string& why) {
     return errorReply(nullptr, kParseError, why);
 }
 
+json LanguageServer::invalidRequest(const std::string& why) {
+    return errorReply(nullptr, kInvalidRequest, why);
+}
+
 LanguageServer::Document& LanguageServer::document(const json& params) {
     const std::string uri = params.at("/textDocument/uri"_json_pointer).get<std::string>();
     const auto found = documents_.find(uri);
@@ -474,10 +518,12 @@ LanguageServer::Document& LanguageServer::document(const json& params) {
 
 void LanguageServer::analyze(const std::string& uri, Document& document, std::vector<json>& out) {
     // The old record goes first: a large document's two records would double the memory.
+    document.positions.reset();
     document.analysis.reset();
     document.analysis =
         std::make_unique<Analysis>(analyzeSource(files_, nameOfUri(uri), true, document.text));
-    const DocumentView view(*document.analysis, uri);
+    document.positions = std::make_unique<ProtocolPositions>(document.analysis->text);
+    const DocumentView view(*document.analysis, *document.positions, uri);
     json diagnostics = json::array();
     for (const Diagnostic& d : diagnoseSource(*document.analysis, {})) {
         json entry = {{"range", view.range(d.line, d.span)},
@@ -497,26 +543,6 @@ void LanguageServer::analyze(const std::string& uri, Document& document, std::ve
          {"method", "textDocument/publishDiagnostics"},
          {"params", {{"uri", uri}, {"version", document.version}, {"diagnostics", diagnostics}}}});
 }
-
-namespace {
-
-// A position as a byte offset in `text`: lines end at LF, columns count UTF-16 code units.
-std::size_t offsetOf(const std::string& text, const json& position) {
-    const auto line = position.at("line").get<std::int64_t>();
-    std::size_t start = 0;
-    for (std::int64_t k = 0; k < line; ++k) {
-        const std::size_t lf = text.find('\n', start);
-        if (lf == std::string::npos) {
-            return text.size();
-        }
-        start = lf + 1;
-    }
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    return start + byteColumnOfUtf16(std::string_view(text).substr(start, end - start),
-                                     position.at("character").get<std::uint32_t>());
-}
-
-}  // namespace
 
 void LanguageServer::notification(const std::string& method, const json& params,
                                   std::vector<json>& out) {
@@ -546,10 +572,13 @@ void LanguageServer::notification(const std::string& method, const json& params,
                 document.text = change.at("text").get<std::string>();
                 continue;
             }
-            const std::size_t from =
-                offsetOf(document.text, change.at("/range/start"_json_pointer));
+            // A range past the last line reaches the end of the text.
+            const ProtocolPositions positions(document.text);
+            const std::size_t from = std::min(
+                offsetOf(positions, change.at("/range/start"_json_pointer)), document.text.size());
             const std::size_t to =
-                std::max(from, offsetOf(document.text, change.at("/range/end"_json_pointer)));
+                std::clamp(offsetOf(positions, change.at("/range/end"_json_pointer)), from,
+                           document.text.size());
             document.text.replace(from, to - from, change.at("text").get<std::string>());
         }
         document.version = params.at("/textDocument/version"_json_pointer).get<std::int64_t>();
@@ -565,6 +594,9 @@ void LanguageServer::notification(const std::string& method, const json& params,
 
 json LanguageServer::request(const std::string& method, const json& params) {
     if (method == "initialize") {
+        if (initialized_ || shutdown_) {
+            throw ProtocolError{kInvalidRequest, "the server is initialized already"};
+        }
         initialized_ = true;
         return {{"capabilities",
                  {{"positionEncoding", "utf-16"},
@@ -587,49 +619,49 @@ json LanguageServer::request(const std::string& method, const json& params) {
         shutdown_ = true;
         return nullptr;
     }
+    static const std::vector<std::string_view> kDocumentMethods = {
+        "textDocument/hover",          "textDocument/definition", "textDocument/references",
+        "textDocument/documentSymbol", "textDocument/completion", "textDocument/prepareRename",
+        "textDocument/rename"};
+    if (std::find(kDocumentMethods.begin(), kDocumentMethods.end(), method) ==
+        kDocumentMethods.end()) {
+        throw ProtocolError{kMethodNotFound, "no method " + method};
+    }
+    Document& doc = document(params);
+    const DocumentView view(*doc.analysis, *doc.positions,
+                            params.at("/textDocument/uri"_json_pointer).get<std::string>());
     if (method == "textDocument/hover") {
-        Document& doc = document(params);
-        return hover(DocumentView(*doc.analysis, params.at("/textDocument/uri"_json_pointer)),
-                     params);
+        return hover(view, params);
     }
     if (method == "textDocument/definition") {
-        Document& doc = document(params);
-        return definition(DocumentView(*doc.analysis, params.at("/textDocument/uri"_json_pointer)),
-                          params);
+        return definition(view, params);
     }
     if (method == "textDocument/references") {
-        Document& doc = document(params);
-        return references(DocumentView(*doc.analysis, params.at("/textDocument/uri"_json_pointer)),
-                          params);
+        return references(view, params);
     }
     if (method == "textDocument/documentSymbol") {
-        Document& doc = document(params);
-        return documentSymbols(
-            DocumentView(*doc.analysis, params.at("/textDocument/uri"_json_pointer)));
+        return documentSymbols(view);
     }
     if (method == "textDocument/completion") {
-        Document& doc = document(params);
-        json items = completion(doc.text, params);
-        if (items.empty()) {
-            // After "/" or "\": the symbols a reference can reach.
-            const DocumentView view(*doc.analysis, params.at("/textDocument/uri"_json_pointer));
-            items = symbolCompletion(view, doc.text, params);
-        }
-        return items;
+        json items = completion(view, params);
+        // After "/" or "\": the symbols a reference can reach.
+        return items.empty() ? symbolCompletion(view, params) : items;
     }
-    if (method == "textDocument/prepareRename" || method == "textDocument/rename") {
-        Document& doc = document(params);
-        const DocumentView view(*doc.analysis, params.at("/textDocument/uri"_json_pointer));
-        return rename(view, params, method == "textDocument/prepareRename");
-    }
-    throw ProtocolError{kMethodNotFound, "no method " + method};
+    return rename(view, params, method == "textDocument/prepareRename");
 }
 
 std::vector<json> LanguageServer::handle(const json& message) {
     std::vector<json> out;
-    if (!message.is_object() || message.value("jsonrpc", "") != "2.0") {
+    // An id is a string, a number or null; anything else is not echoed back.
+    const auto idOf = [&](const json& of) {
+        const auto id = of.find("id");
+        return id->is_string() || id->is_number() || id->is_null() ? *id : json(nullptr);
+    };
+    const auto version = message.is_object() ? message.find("jsonrpc") : message.end();
+    if (!message.is_object() || version == message.end() || *version != "2.0" ||
+        (message.contains("id") && idOf(message).is_null() && !message["id"].is_null())) {
         out.push_back(errorReply(
-            message.is_object() && message.contains("id") ? message["id"] : json(nullptr),
+            message.is_object() && message.contains("id") ? idOf(message) : json(nullptr),
             kInvalidRequest, "not a JSON-RPC 2.0 message"));
         return out;
     }
@@ -637,10 +669,11 @@ std::vector<json> LanguageServer::handle(const json& message) {
     if (!message.contains("method")) {
         return out;  // a response to something the server never asks
     }
-    const json id = isRequest ? message["id"] : json(nullptr);
+    const json id = isRequest ? idOf(message) : json(nullptr);
+    static const json kNoParams = json::object();
     try {
         const std::string method = message.at("method").get<std::string>();
-        const json params = message.value("params", json::object());
+        const json& params = message.contains("params") ? message["params"] : kNoParams;
         if (!isRequest) {
             notification(method, params, out);
             return out;
@@ -667,9 +700,22 @@ int serveLanguage(std::istream& in, std::ostream& out, FileSystem& files) {
         if (!frame->error.empty()) {
             replies.push_back(LanguageServer::parseError(frame->error));
         } else {
-            json message = json::parse(frame->body, nullptr, false);
+            // No message of the protocol is nested deeper than a few levels; a value deeper than
+            // this is dropped as it is read, since copying or writing one out would recurse as
+            // deep as it goes.
+            constexpr int kDeepest = 64;
+            bool tooDeep = false;
+            json message = json::parse(
+                frame->body,
+                [&](int depth, json::parse_event_t, json&) {
+                    tooDeep = tooDeep || depth > kDeepest;
+                    return depth <= kDeepest;
+                },
+                false);
             if (message.is_discarded()) {
                 replies.push_back(LanguageServer::parseError("the message is no JSON"));
+            } else if (tooDeep) {
+                replies.push_back(LanguageServer::invalidRequest("the message is nested too deep"));
             } else {
                 replies = server.handle(message);
             }

@@ -10,6 +10,7 @@
 
 #include "driver/file_system.h"
 #include "tools/common/analysis.h"
+#include "tools/lsp/positions.h"
 
 namespace zoltas {
 
@@ -24,6 +25,8 @@ class LanguageServer {
 
     // The reply to a frame that could not be read, or a body that is not JSON.
     [[nodiscard]] static nlohmann::json parseError(const std::string& why);
+    // The reply to a message that is JSON but cannot be one of the protocol's.
+    [[nodiscard]] static nlohmann::json invalidRequest(const std::string& why);
 
     // Whether "exit" has come, and the status the server then ends with: 0 after "shutdown".
     [[nodiscard]] bool exited() const { return exited_; }
@@ -34,6 +37,7 @@ class LanguageServer {
         std::string text;
         std::int64_t version = 0;
         std::unique_ptr<Analysis> analysis;
+        std::unique_ptr<ProtocolPositions> positions;  // of the analysed text
     };
 
     nlohmann::json request(const std::string& method, const nlohmann::json& params);

@@ -1,20 +1,47 @@
 #include "tools/lsp/transport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <string>
 
 namespace zoltas {
 
 namespace {
 
-// A header line without its CR LF (a bare LF ends one too); nothing at the end of the input.
-std::optional<std::string> readHeaderLine(std::istream& in) {
-    std::string line;
-    if (!std::getline(in, line)) {
-        return std::nullopt;
+// No header line is longer than a few dozen characters; a longer one is passed over, not kept,
+// so that no input can make the server hold a line without end.
+constexpr std::size_t kLongestHeaderLine = 1 << 12;
+
+struct HeaderLine {
+    std::string text;  // without its CR LF (a bare LF ends one too)
+    bool tooLong = false;
+};
+
+// The next header line; nothing at the end of the input.
+std::optional<HeaderLine> readHeaderLine(std::istream& in) {
+    HeaderLine line;
+    std::streambuf& buffer = *in.rdbuf();
+    for (;;) {
+        const int c = buffer.sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            if (line.text.empty() && !line.tooLong) {
+                return std::nullopt;
+            }
+            break;
+        }
+        if (c == '\n') {
+            break;
+        }
+        if (line.text.size() < kLongestHeaderLine) {
+            line.text += static_cast<char>(c);
+        } else {
+            line.tooLong = true;
+        }
     }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
+    if (!line.text.empty() && line.text.back() == '\r') {
+        line.text.pop_back();
     }
     return line;
 }
@@ -41,6 +68,7 @@ constexpr std::size_t kLongestBody = std::size_t{1} << 30;
 std::optional<FramedMessage> readFramedMessage(std::istream& in) {
     std::optional<std::size_t> length;
     bool badLength = false;
+    bool longLine = false;
     bool anyHeader = false;
     for (;;) {
         const auto line = readHeaderLine(in);
@@ -50,19 +78,20 @@ std::optional<FramedMessage> readFramedMessage(std::istream& in) {
             }
             return std::nullopt;
         }
-        if (line->empty()) {
+        if (line->text.empty() && !line->tooLong) {
             if (!anyHeader) {
                 continue;  // blank lines between messages
             }
             break;
         }
         anyHeader = true;
-        const std::size_t colon = line->find(':');
+        longLine = longLine || line->tooLong;
+        const std::size_t colon = line->text.find(':');
         if (colon == std::string::npos) {
             continue;
         }
-        const std::string_view name = std::string_view(*line).substr(0, colon);
-        std::string_view value = std::string_view(*line).substr(colon + 1);
+        const std::string_view name = std::string_view(line->text).substr(0, colon);
+        std::string_view value = std::string_view(line->text).substr(colon + 1);
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
             value.remove_prefix(1);
         }
@@ -80,14 +109,24 @@ std::optional<FramedMessage> readFramedMessage(std::istream& in) {
             }
         }
     }
+    if (longLine) {
+        return FramedMessage{
+            {}, "a header line longer than " + std::to_string(kLongestHeaderLine) + " characters"};
+    }
     if (badLength || !length) {
         return FramedMessage{{}, badLength ? "a bad Content-Length" : "no Content-Length"};
     }
+    // Read as it arrives: the memory follows what was sent, not what the header claims.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
     FramedMessage message;
-    message.body.resize(*length);
-    in.read(message.body.data(), static_cast<std::streamsize>(*length));
-    if (static_cast<std::size_t>(in.gcount()) != *length) {
-        return FramedMessage{{}, "the input ended inside a message's body"};
+    while (message.body.size() < *length) {
+        const std::size_t have = message.body.size();
+        const std::size_t want = std::min(kChunk, *length - have);
+        message.body.resize(have + want);
+        in.read(message.body.data() + have, static_cast<std::streamsize>(want));
+        if (static_cast<std::size_t>(in.gcount()) != want) {
+            return FramedMessage{{}, "the input ended inside a message's body"};
+        }
     }
     return message;
 }
