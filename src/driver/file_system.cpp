@@ -465,6 +465,10 @@ std::optional<fs::path> followLinks(fs::path path) {
 }
 
 #ifdef _WIN32
+bool mayWrite(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
 constexpr int kReplaceFlags = _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL;
 int processId() {
     return _getpid();
@@ -477,6 +481,9 @@ bool renameOver(const fs::path& from, const fs::path& to) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 #else
+bool mayWrite(const fs::path& path) {
+    return ::access(path.c_str(), W_OK) == 0;
+}
 constexpr int kReplaceFlags = O_WRONLY | O_CREAT | O_EXCL;
 int processId() {
     return static_cast<int>(getpid());
@@ -496,8 +503,9 @@ bool replaceRegularFile(const fs::path& target, std::string_view bytes) {
     fs::path temporary;
     int fd = -1;
     for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-        temporary = target;
-        temporary += ".zolt-" + std::to_string(processId()) + "-" + std::to_string(attempt++);
+        // A short name of its own: the target's name may already be as long as a name can be.
+        temporary = target.parent_path() /
+                    (".zolt-" + std::to_string(processId()) + "-" + std::to_string(attempt++));
         fd = openDescriptor(temporary, kReplaceFlags);
         if (fd < 0 && errno != EEXIST) {
             return false;
@@ -568,11 +576,15 @@ bool DiskFileSystem::writeFileAtomically(const std::string& name, std::string_vi
         const bool written = writeAllTo(fd, bytes);
         return systemClose(fd) == 0 && written;
     }
-    // The file itself is replaced, not a link that leads to it.
+    // The file itself is replaced, not a link that leads to it; and only a file that may be
+    // written, since the rename would go round a read-only file's mode.
     std::error_code unresolved;
     const auto real =
         fs::exists(status) ? std::optional(fs::canonical(target, unresolved)) : followLinks(target);
-    return real && !unresolved && replaceRegularFile(*real, bytes);
+    if (!real || unresolved || (fs::exists(status) && !mayWrite(*real))) {
+        return false;
+    }
+    return replaceRegularFile(*real, bytes);
 }
 
 namespace {

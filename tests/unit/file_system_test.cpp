@@ -56,6 +56,7 @@ class AtomicWrite : public testing::Test {
 
 // Each case prepares the directory, writes "new" through `name`, and says what must be there.
 TEST_F(AtomicWrite, ReplacesOnlyByACompleteFile) {
+    static const std::string kLongest(255, 'n');
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> prepare;
@@ -89,6 +90,13 @@ TEST_F(AtomicWrite, ReplacesOnlyByACompleteFile) {
          {"old.hex"},
          "old.hex",
          "old contents"},
+        {"a name as long as a name can be",
+         {},
+         kLongest.c_str(),
+         true,
+         {"old.hex", kLongest},
+         kLongest.c_str(),
+         "new"},
         {"over a directory",
          [](const fs::path& d) { fs::create_directory(d / "sub"); },
          "sub",
@@ -185,6 +193,28 @@ TEST_F(AtomicWrite, LeavesTheOldFileWhenNoNewOneCanBeMade) {
     fs::permissions(dir, fs::perms::owner_all);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written anyway, 2: could not become nobody";
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"old.hex"});
+    EXPECT_EQ(contents(dir / "old.hex"), "old contents");
+}
+
+// A read-only file is left as it is, although its folder would let a new file take its place.
+TEST_F(AtomicWrite, LeavesAReadOnlyFileAlone) {
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(dir / "old.hex",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const pid_t child = fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+            _exit(2);
+        }
+        DiskFileSystem files(dir);
+        _exit(files.writeFileAtomically("old.hex", "new") ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced anyway, 2: could not become nobody";
     EXPECT_EQ(namesIn(dir), std::set<std::string>{"old.hex"});
     EXPECT_EQ(contents(dir / "old.hex"), "old contents");
 }
