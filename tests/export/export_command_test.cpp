@@ -165,6 +165,10 @@ TEST(ExportCommand, RefusesWhatItCannotDo) {
          "Error: Invalid --size \"27C999\": give a number of bytes up to 16 MiB or a part such "
          "as 2764, 27C256, 28C64, 28C256\n"},
         {{"export", "-f", "bin", "prog.asm"}, "Error: bin is binary and needs -o FILE\n"},
+        // An option given with an empty value is given, not left out.
+        {{"export", "-f", "bin", "--fill", "", "-o", "x", "prog.asm"},
+         "Error: Invalid --fill \"\": give a whole number from 0 to 255\n"},
+        {{"export", "-f", "coe", "--size", "", "prog.asm"}, "Error: --size applies to bin only\n"},
         {{"export", "-f", "ihex", "missing.asm"},
          "Load error: No such file \"missing.asm\" exists!\n"},
         {{"export", "-f", "ihex", "HI_p", "LO_p"},

@@ -22,14 +22,14 @@ namespace {
 // program's own message.
 struct ExportArguments {
     std::string format;
-    std::string output;
+    std::optional<std::string> output;  // given, even as ""
     std::string chip;
     std::string endian;
-    std::string size;
-    std::string fill;
-    std::string offset;
-    std::string depth;
-    std::string start;
+    std::optional<std::string> size;    // given, even as ""
+    std::optional<std::string> fill;    // given, even as ""
+    std::optional<std::string> offset;  // given, even as ""
+    std::optional<std::string> depth;   // given, even as ""
+    std::optional<std::string> start;   // given, even as ""
     std::vector<std::string> inputs;
 };
 
@@ -137,41 +137,41 @@ std::optional<ExportRequest> readRequest(const ExportArguments& args, std::ostre
         }
         request.endian = args.endian == "little" ? Endian::little : Endian::big;
     }
-    if (!bin && (!args.size.empty() || !args.fill.empty())) {
-        reportNotApplicable(args.size.empty() ? "--fill" : "--size", "bin", err);
+    if (!bin && (args.size || args.fill)) {
+        reportNotApplicable(!args.size ? "--fill" : "--size", "bin", err);
         return std::nullopt;
     }
-    if (!args.depth.empty() && format != ExportFormat::mif && format != ExportFormat::coe) {
+    if (args.depth && format != ExportFormat::mif && format != ExportFormat::coe) {
         reportNotApplicable("--depth", "mif and coe", err);
         return std::nullopt;
     }
-    if (!args.size.empty()) {
-        request.sizeBytes = partBytes(args.size);
+    if (args.size) {
+        request.sizeBytes = partBytes(*args.size);
         if (!request.sizeBytes) {
-            request.sizeBytes = wholeNumber(args.size);
+            request.sizeBytes = wholeNumber(*args.size);
         }
         if (!request.sizeBytes || *request.sizeBytes == 0 || *request.sizeBytes > kLargestChip) {
-            err << "Error: Invalid --size \"" << args.size
+            err << "Error: Invalid --size \"" << *args.size
                 << "\": give a number of bytes up to 16 MiB or a part such as 2764, 27C256, 28C64, "
                    "28C256\n";
             return std::nullopt;
         }
     }
-    if (!args.fill.empty()) {
-        const auto fill = boundedNumber("--fill", args.fill, 0, 0xFF, err);
+    if (args.fill) {
+        const auto fill = boundedNumber("--fill", *args.fill, 0, 0xFF, err);
         if (!fill) {
             return std::nullopt;
         }
         request.fill = static_cast<std::uint8_t>(*fill);
     }
-    if (!args.offset.empty()) {
-        request.offset = boundedNumber("--offset", args.offset, 0, 0xFFFF, err);
+    if (args.offset) {
+        request.offset = boundedNumber("--offset", *args.offset, 0, 0xFFFF, err);
         if (!request.offset) {
             return std::nullopt;
         }
     }
-    if (!args.depth.empty()) {
-        request.depth = boundedNumber("--depth", args.depth, 1, 0x10000, err);
+    if (args.depth) {
+        request.depth = boundedNumber("--depth", *args.depth, 1, 0x10000, err);
         if (!request.depth) {
             return std::nullopt;
         }
@@ -208,8 +208,8 @@ std::optional<MemoryImage> readImage(const ExportArguments& args, FileSystem& fi
                                      std::ostream& err) {
     if (args.inputs.size() == 2) {
         std::uint32_t start = 0;
-        if (!args.start.empty()) {
-            const auto value = boundedNumber("--start", args.start, 0, 0xFFFF, err);
+        if (args.start) {
+            const auto value = boundedNumber("--start", *args.start, 0, 0xFFFF, err);
             if (!value) {
                 return std::nullopt;
             }
@@ -218,7 +218,7 @@ std::optional<MemoryImage> readImage(const ExportArguments& args, FileSystem& fi
         return readBinPair(files, args.inputs[0], args.inputs[1], static_cast<std::uint16_t>(start),
                            err);
     }
-    if (!args.start.empty()) {
+    if (args.start) {
         reportNotApplicable("--start", "a HI_/LO_ pair", err);
         return std::nullopt;
     }
@@ -251,21 +251,21 @@ std::optional<MemoryImage> readImage(const ExportArguments& args, FileSystem& fi
 // Standard output for the text formats without -o; otherwise the whole file at once, so an
 // existing file is replaced only by a complete one.
 bool writeOutput(const ExportArguments& args, const std::string& bytes, ToolContext& context) {
-    if (args.output.empty()) {
+    if (!args.output) {
         // zolt itself reports standard output that cannot be written, for every subcommand.
         context.out << bytes;
         return true;
     }
     // The file itself, whatever path or link names it.
-    const auto output = context.files.identity(args.output);
+    const auto output = context.files.identity(*args.output);
     for (const std::string& input : args.inputs) {
         if (output && output == context.files.identity(input)) {
-            context.err << "Write error: Won't replace the input file \"" << args.output << "\"\n";
+            context.err << "Write error: Won't replace the input file \"" << *args.output << "\"\n";
             return false;
         }
     }
-    if (!context.files.writeFileAtomically(args.output, bytes)) {
-        context.err << "Write error: \"" << args.output
+    if (!context.files.writeFileAtomically(*args.output, bytes)) {
+        context.err << "Write error: \"" << *args.output
                     << "\" could not be written; an existing file is left as it was\n";
         return false;
     }
@@ -278,7 +278,7 @@ int runExport(const ExportArguments& args, ToolContext& context) {
     if (!request) {
         return 1;
     }
-    if (request->format == ExportFormat::bin && args.output.empty()) {
+    if (request->format == ExportFormat::bin && !args.output) {
         err << "Error: bin is binary and needs -o FILE\n";
         return 1;
     }
