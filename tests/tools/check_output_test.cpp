@@ -1,8 +1,10 @@
-// zolt check on a terminal and in a pipe: the caret line and the count only on a terminal, colour
-// on a terminal unless NO_COLOR is set and not empty, and also in a pipe with CLICOLOR_FORCE.
+// zolt check's output: on a terminal and in a pipe, the caret line and the count only on a
+// terminal, colour on a terminal unless NO_COLOR is set and not empty, and also in a pipe with
+// CLICOLOR_FORCE; and SARIF's file names as URI references.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -71,6 +73,26 @@ TEST(CheckOutput, CaretAndColourFollowTheTerminalAndTheEnvironment) {
         EXPECT_EQ(plain, expected) << trace;
         EXPECT_EQ(text.find('\x1b') != std::string::npos, row.colour) << trace;
     }
+}
+
+// A name with a blank, a "#" and a byte that is no UTF-8 is percent-encoded, so that a reader of
+// the URI finds the file; an absolute name is a file: URI.
+TEST(CheckOutput, SarifNamesFilesByUriReferences) {
+    MemoryFileSystem files;
+    const std::string names[] = {"my prog#1\xe9.asm", "/abs/x.asm"};
+    for (const std::string& name : names) {
+        files.files[name] = "\tfoo\n";
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    ToolContext context{files, out, err};
+    EXPECT_EQ(test::runZolt({"check", "--format=sarif", names[0], names[1]}, context), 1);
+    const auto report = nlohmann::json::parse(out.str());
+    std::vector<std::string> uris;
+    for (const auto& result : report["runs"][0]["results"]) {
+        uris.push_back(result["locations"][0]["physicalLocation"]["artifactLocation"]["uri"]);
+    }
+    EXPECT_EQ(uris, (std::vector<std::string>{"my%20prog%231%E9.asm", "file:///abs/x.asm"}));
 }
 
 }  // namespace

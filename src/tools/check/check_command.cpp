@@ -1,5 +1,7 @@
 #include "tools/check/check_command.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -67,6 +69,33 @@ nlohmann::ordered_json jsonReport(const std::vector<Checked>& checked) {
 }
 
 // SARIF 2.1.0: one run of the tool "zolt", its rules the catalogue of diagnostics, columns in
+// A file name as the URI reference SARIF asks for: an absolute name as a file: URI, a relative
+// one as a relative reference; every byte but letters, digits, "-._~" and "/" percent-encoded.
+std::string uriReference(std::string_view name) {
+    std::string path(name);
+#ifdef _WIN32
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const bool absolute = path.size() > 2 && path[1] == ':' && path[2] == '/';
+    std::string uri = absolute ? "file:///" : "";
+#else
+    const bool absolute = path.starts_with('/');
+    std::string uri = absolute ? "file://" : "";
+#endif
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '-' || c == '.' || c == '_' || c == '~' || c == '/' ||
+            (absolute && c == ':' && uri.size() == 9)) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kDigits[byte >> 4];
+            uri += kDigits[byte & 0xF];
+        }
+    }
+    return uri;
+}
+
 // Unicode code points of the lines read as UTF-8.
 nlohmann::ordered_json sarifReport(const std::vector<Checked>& checked) {
     nlohmann::ordered_json rules = nlohmann::ordered_json::array();
@@ -86,7 +115,7 @@ nlohmann::ordered_json sarifReport(const std::vector<Checked>& checked) {
         }
         return nlohmann::ordered_json{
             {"physicalLocation",
-             {{"artifactLocation", {{"uri", analysis.name}}}, {"region", region}}}};
+             {{"artifactLocation", {{"uri", uriReference(analysis.name)}}}, {"region", region}}}};
     };
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
     for (const Checked& file : checked) {
@@ -187,10 +216,14 @@ void addCheckCommand(CLI::App& zolt, ToolContext& context) {
         "  -Wno-NAME         Switch off the warning NAME (see --list-warnings)\n"
         "  -WNAME            Switch it on again\n\n"
         "A comment line \"; zolt-ignore NAME[,NAME...]\" silences those warnings on the line\n"
-        "after it; \"; zolt-ignore\" alone silences all of them.");
+        "after it (and on itself where assembly stops there); \"; zolt-ignore\" alone silences\n"
+        "all of them.");
     command->allow_extras();
     command->callback([options, command, &context] {
         for (const std::string& extra : command->remaining()) {
+            if (extra == "--") {
+                continue;  // what follows it are files, which CLI11 has taken as such
+            }
             const bool off = extra.starts_with("-Wno-");
             const std::string name = extra.substr(off ? 5 : 2);
             if (!extra.starts_with("-W") || !isWarningName(name)) {

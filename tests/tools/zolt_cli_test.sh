@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# zolt as a user runs it, where only a real system shows the fault: an output named by .out (or
+# the default output.rom) that is a pipe must not keep check, list, symbols or the language
+# server waiting, since they only look the name up.
+# usage: zolt_cli_test.sh ZOLT
+set -u
+zolt="$(realpath "$1")"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+status=0
+fail() {
+    echo "FAIL: $*"
+    status=1
+}
+
+mkfifo pipe output.rom
+printf '.out pipe\n\tnop\n\tnop\n' > named.asm
+printf '\tnop\n\tnop\n' > default.asm
+for command in check list symbols; do
+    for source in named.asm default.asm; do
+        timeout 10 "$zolt" "$command" "$source" > /dev/null 2>&1
+        got=$?
+        [ "$got" = 0 ] || fail "zolt $command $source with a pipe as its output: exit $got"
+    done
+done
+
+frame() { printf 'Content-Length: %d\r\n\r\n%s' "${#1}" "$1"; }
+{
+    frame '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}'
+    frame "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":{\"textDocument\":{\"uri\":\"file://$work/named.asm\",\"version\":1,\"text\":\".out $work/pipe\\n\\tnop\\n\\tnop\\n\"}}}"
+    frame '{"jsonrpc":"2.0","id":2,"method":"shutdown"}'
+    frame '{"jsonrpc":"2.0","method":"exit"}'
+} > session.txt
+timeout 10 "$zolt" lsp < session.txt > replies.txt
+got=$?
+[ "$got" = 0 ] || fail "zolt lsp with a document whose .out names a pipe: exit $got"
+grep -q '"id":2' replies.txt || fail "zolt lsp did not answer shutdown"
+
+[ "$status" = 0 ] && echo "zolt on a real system: every case as expected"
+exit "$status"
