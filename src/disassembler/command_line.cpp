@@ -2,6 +2,7 @@
 
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,12 +90,25 @@ std::optional<Arguments> readArguments(const std::vector<std::string>& args, std
     return wrong.empty() ? std::optional<Arguments>(parsed) : std::nullopt;
 }
 
+// No symbol or info file needs more: 131,072 names on lines of 512 bytes. An endless input
+// (/dev/zero) ends here instead of filling the memory.
+constexpr std::size_t kLargestAnnotationFile = std::size_t{64} << 20;
+
 // Reads a symbol or an info file into `annotations`; false after an error.
 template <typename Read>
 bool readAnnotations(FileSystem& files, const std::string& name, Annotations& annotations,
                      std::ostream& errors, Read read) {
-    const auto file = openInputFile(files, name, errors);
-    return file && read(*file, name, annotations, errors);
+    const auto bytes = readAtMost(files, name, kLargestAnnotationFile + 1, errors);
+    if (!bytes) {
+        return false;
+    }
+    if (bytes->size() > kLargestAnnotationFile) {
+        errors << "Load error: \"" << name
+               << "\" has more than 64 MiB, more than any symbol or info file needs\n";
+        return false;
+    }
+    std::istringstream file(*bytes);
+    return read(file, name, annotations, errors);
 }
 
 // Writes `text` to standard output; 1 after a write error, which it reports.

@@ -61,33 +61,6 @@ std::string escapedExcerpt(std::string_view bytes, bool more) {
     return text;
 }
 
-// At most `limit` bytes of the file: no image needs more, however long the file is.
-std::optional<std::string> readAtMost(FileSystem& files, const std::string& name, std::size_t limit,
-                                      std::ostream& errors) {
-    const auto file = openInputFile(files, name, errors);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    std::array<char, 1 << 14> buffer;
-    try {
-        const ThrowingReads throwing(*file);
-        while (bytes.size() < limit) {
-            const std::size_t want = std::min(buffer.size(), limit - bytes.size());
-            file->read(buffer.data(), static_cast<std::streamsize>(want));
-            const auto got = static_cast<std::size_t>(file->gcount());
-            bytes.append(buffer.data(), got);
-            if (got < want) {
-                break;
-            }
-        }
-    } catch (const std::ios_base::failure&) {
-        errors << cannotBeReadText(name) << '\n';
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 std::optional<MemoryImage> readCromLines(std::istream& file, std::ostream& errors,
                                          const std::string& name);
 
@@ -153,6 +126,32 @@ std::unique_ptr<InputFile> openInputFile(FileSystem& files, const std::string& n
         errors << (files.exists(name) ? cannotBeReadText(name) : noSuchFileText(name)) << '\n';
     }
     return file;
+}
+
+std::optional<std::string> readAtMost(FileSystem& files, const std::string& name, std::size_t limit,
+                                      std::ostream& errors) {
+    const auto file = openInputFile(files, name, errors);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    std::array<char, 1 << 14> buffer;
+    try {
+        const ThrowingReads throwing(*file);
+        while (bytes.size() < limit) {
+            const std::size_t want = std::min(buffer.size(), limit - bytes.size());
+            file->read(buffer.data(), static_cast<std::streamsize>(want));
+            const auto got = static_cast<std::size_t>(file->gcount());
+            bytes.append(buffer.data(), got);
+            if (got < want) {
+                break;
+            }
+        }
+    } catch (const std::ios_base::failure&) {
+        errors << cannotBeReadText(name) << '\n';
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::optional<MemoryImage> readCromImage(std::istream& file, const std::string& name,

@@ -30,6 +30,11 @@ struct MemoryImage {
 [[nodiscard]] std::unique_ptr<InputFile> openInputFile(FileSystem& files, const std::string& name,
                                                        std::ostream& errors);
 
+// At most `limit` bytes of the file, so that no file, however long or endless, is read further
+// than it can be needed; nothing after one line to `errors` when it cannot be opened or read.
+[[nodiscard]] std::optional<std::string> readAtMost(FileSystem& files, const std::string& name,
+                                                    std::size_t limit, std::ostream& errors);
+
 // While it lives, a failure inside the stream's buffer is thrown, not only noted in its state,
 // so that running out of memory reaches the caller as std::bad_alloc rather than passing for a
 // read error; a read error is thrown as std::ios_base::failure.

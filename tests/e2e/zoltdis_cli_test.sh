@@ -51,6 +51,10 @@ expect 1 'Load error: "/dev/zero" has more than 65536 bytes, one for each word o
     "$zoltdis" /dev/zero /dev/zero
 expect 1 'Load error: "/dev/urandom" has more than 65536 bytes, one for each word of memory' \
     bash -c 'ulimit -v 1048576; exec "$1" /dev/urandom /dev/urandom' - "$zoltdis"
+expect 1 'Load error: "/dev/zero" has more than 64 MiB, more than any symbol or info file needs' \
+    "$zoltdis" --symbols /dev/zero ok.rom
+expect 1 'Load error: "/dev/zero" has more than 64 MiB, more than any symbol or info file needs' \
+    "$zoltdis" --info /dev/zero ok.rom
 yes M0000=0001 | head -c 100000000 > repeated.rom
 expect 1 'L2	ERROR: Address $0000 does not follow the one before' "$zoltdis" repeated.rom
 
