@@ -20,19 +20,26 @@ bool reachableName(std::string_view name) {
            (semicolon == std::string_view::npos || semicolon + 1 == name.size());
 }
 
-// A name as the table shows it: in quotes, with escapes, when it holds anything but printable
-// characters other than blanks and quotes.
-std::string shownName(std::string_view name) {
+// Whether the table shows a name as it is: printable characters other than blanks and quotes.
+bool plainName(std::string_view name) {
     bool plain = !name.empty();
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         plain = plain && byte > 0x20 && byte != 0x7F && c != '"';
     }
-    if (plain) {
-        return std::string(name);
+    return plain;
+}
+
+// A name as the table shows it, appended to `text`: as it is when plain, else in quotes with
+// \t, \", \\ and \xhh. Returns the number of characters appended.
+std::size_t appendShownName(std::string& text, std::string_view name) {
+    const std::size_t before = text.size();
+    if (plainName(name)) {
+        text += name;
+        return name.size();
     }
-    std::string text = "\"";
     static constexpr char kDigits[] = "0123456789abcdef";
+    text += '"';
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
@@ -48,52 +55,56 @@ std::string shownName(std::string_view name) {
             text += c;
         }
     }
-    return text + "\"";
+    text += '"';
+    return text.size() - before;
 }
 
-std::string notes(const Analysis& analysis, const std::vector<SymbolRecord>& table, std::size_t i) {
+// The notes of a symbol, appended to `text` after two blanks when there are any.
+void appendNotes(std::string& text, const Analysis& analysis,
+                 const std::vector<SymbolRecord>& table, std::size_t i) {
     const SymbolRecord& symbol = table[i];
     const std::string_view name = symbolName(analysis, symbol);
-    std::vector<std::string> parts;
+    const char* separator = "  ";
+    const auto note = [&](std::string_view part) {
+        text += separator;
+        text += part;
+        separator = "; ";
+    };
     if (symbol.uses == 0) {
-        parts.emplace_back("unused");
+        note("unused");
     }
     if (equalFolded(name, "AssembleAddress")) {
-        parts.emplace_back("unreachable: the built-in AssembleAddress is found first");
+        note("unreachable: the built-in AssembleAddress is found first");
     } else if (symbol.reached != i) {
-        parts.push_back("unreachable: defined first on line " +
-                        std::to_string(table[symbol.reached].line));
+        note("unreachable: defined first on line " + std::to_string(table[symbol.reached].line));
     } else if (!reachableName(name)) {
-        parts.emplace_back("unreachable: no reference can name it");
+        note("unreachable: no reference can name it");
     }
-    std::string text;
-    for (const std::string& part : parts) {
-        text += (text.empty() ? "" : "; ") + part;
-    }
-    return text;
 }
 
 }  // namespace
 
 void writeSymbolTable(std::ostream& out, const Analysis& analysis) {
     std::size_t width = 4;
+    std::string scratch;
     for (const auto* table : {&analysis.record.labels, &analysis.record.constants}) {
         for (std::size_t i = 1; i < table->size(); ++i) {
-            width = std::max(width, shownName(symbolName(analysis, (*table)[i])).size());
+            scratch.clear();
+            width = std::max(width, appendShownName(scratch, symbolName(analysis, (*table)[i])));
         }
     }
     // Padded on the left or right to a column's width, in one buffer: a table has a row a symbol.
     std::string text;
-    const auto left = [&](std::string_view cell, std::size_t cellWidth) {
-        text += cell;
-        text.append(cellWidth > cell.size() ? cellWidth - cell.size() : 0, ' ');
+    const auto pad = [&](std::size_t used, std::size_t cellWidth) {
+        text.append(cellWidth > used ? cellWidth - used : 0, ' ');
     };
     const auto right = [&](std::string_view cell, std::size_t cellWidth) {
-        text.append(cellWidth > cell.size() ? cellWidth - cell.size() : 0, ' ');
+        pad(cell.size(), cellWidth);
         text += cell;
     };
-    left("kind", 10);
-    left("name", width + 2);
+    text += "kind      ";
+    text += "name";
+    pad(4, width + 2);
     text += "value  ";
     right("line", 6);
     right("uses", 6);
@@ -101,17 +112,14 @@ void writeSymbolTable(std::ostream& out, const Analysis& analysis) {
     for (const auto* table : {&analysis.record.labels, &analysis.record.constants}) {
         for (std::size_t i = 1; i < table->size(); ++i) {
             const SymbolRecord& symbol = (*table)[i];
-            left(symbol.constant ? "constant" : "label", 10);
-            left(shownName(symbolName(analysis, symbol)), width + 2);
+            text += symbol.constant ? "constant  " : "label     ";
+            pad(appendShownName(text, symbolName(analysis, symbol)), width + 2);
             text += '$';
             text += hex4(symbol.value);
             text += "  ";
             right(std::to_string(symbol.line), 6);
             right(std::to_string(symbol.uses), 6);
-            if (const std::string note = notes(analysis, *table, i); !note.empty()) {
-                text += "  ";
-                text += note;
-            }
+            appendNotes(text, analysis, *table, i);
             text += '\n';
         }
     }
