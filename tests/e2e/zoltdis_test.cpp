@@ -321,7 +321,8 @@ TEST(Zoltdis, RoundTripsRandomImagesWithEveryReadableForm) {
         const Annotations notes = randomAnnotations(random, image);
         DisassemblyOptions options;
         options.readable = i % 5 != 4;
-        options.annotations = i % 2 == 0 ? &notes : nullptr;
+        // Names and ranges with CROM and with BIN images alike.
+        options.annotations = i % 4 < 2 ? &notes : nullptr;
         EXPECT_EQ(roundTripFailure(image, i % 2 == 0, options), std::nullopt)
             << "start " << start << ", " << count << " words, case " << i;
     }
