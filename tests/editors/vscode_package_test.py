@@ -20,6 +20,7 @@ if shutil.which("node") is None or not vsce.exists():
     sys.exit(77)
 
 package = Path(sys.argv[1]) / "zolt.vsix"
+package.parent.mkdir(parents=True, exist_ok=True)
 package.unlink(missing_ok=True)
 subprocess.run(["node", str(vsce), "package", "--skip-license", "--allow-missing-repository",
                 "--out", str(package)], cwd=extension, check=True)

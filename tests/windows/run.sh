@@ -5,15 +5,16 @@
 #   LF on standard output and standard error; the runner removes exactly that before comparing);
 #   cases that need links, file modes or another user (POSIX features) are skipped;
 # - the cases of tests/windows/cases: names outside the ANSI code page (1252 here) and inside it;
-# - zoltdis.exe's round trips (tests/windows/zoltdis_round_trip.sh).
-# Needs: g++-mingw-w64-x86-64-posix, wine64 (installed when missing), and the native build of the
-# case runner (built here).
+# - zoltdis.exe's round trips (tests/windows/zoltdis_round_trip.sh);
+# - the ZIP for Windows (cpack -G ZIP): its files, and the programs run from it.
+# Needs: g++-mingw-w64-x86-64-posix, wine and wine64 (installed when missing), and the native
+# build of the case runner (built here).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
 
 missing=()
-for package in g++-mingw-w64-x86-64-posix wine64 cmake make g++ libgtest-dev; do
+for package in g++-mingw-w64-x86-64-posix wine wine64 cmake make g++ libgtest-dev; do
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
 if ((${#missing[@]})); then
@@ -27,7 +28,8 @@ cmake --build build-windows -j2
 cmake -S . -B build > /dev/null
 cmake --build build -j2 --target case_runner
 
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINEPREFIX="$(mktemp -d /tmp/zoltas-wine-XXXXXX)"
 export WINEDEBUG=-all
 # Names reach Wine as UTF-8 and the programs as UTF-16; Wine's ANSI code page is then 1252.
@@ -35,8 +37,8 @@ export LC_ALL=C.UTF-8
 # Wine's server keeps writing into its prefix for a while after the last program ends; it is
 # stopped before the prefix is removed, so the status of this script is the suite's.
 cleanup() {
-    WINEPREFIX="$WINEPREFIX" wineserver -k > /dev/null 2>&1 || true
-    WINEPREFIX="$WINEPREFIX" wineserver -w > /dev/null 2>&1 || true
+    "$wineserver" -k > /dev/null 2>&1 || true
+    "$wineserver" -w > /dev/null 2>&1 || true
     rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
@@ -50,6 +52,13 @@ else
     echo "zolt.exe was not built (CLI11 or nlohmann-json missing): its cases are left out"
     filter_out=':-Cases/*zolt_*'
 fi
+status=0
 env ZOLTAS_WINDOWS=1 ZOLTAS_RUNNER="$wine" "${programs[@]}" \
-    build/case_runner --gtest_filter="Cases/*:WindowsCases/*${filter_out:-}"
-bash tests/windows/zoltdis_round_trip.sh "$wine" build-windows
+    build/case_runner --gtest_filter="Cases/*:WindowsCases/*${filter_out:-}" || status=1
+bash tests/windows/zoltdis_round_trip.sh "$wine" build-windows || status=1
+
+# The ZIP for Windows users, as they unpack it.
+rm -f build-windows/zoltas-*-win64.zip
+(cd build-windows && cpack -G ZIP > cpack.txt) || { cat build-windows/cpack.txt; exit 1; }
+python3 tests/windows/zip_test.py build-windows/zoltas-0.76-win64.zip "$wine" || status=1
+exit "$status"
