@@ -13,8 +13,9 @@ namespace zoltas {
 
 struct ToolRun {
     // 1 when zoltas, run as `zoltas SOURCE output.rom rom`, would end with an error: a load
-    // error, an error in passes 1 to 3, or (with a record) an output that is the source; 0
-    // otherwise. Whether an output can be created is not tried: nothing is written.
+    // error, an error in passes 1 to 3, or (with a record) an output that is the source or that
+    // surely cannot be made (a folder, or in a folder that does not exist); 0 otherwise. Nothing
+    // is written, so what only writing would show (a full disk) is not known.
     int status = 1;
     // What zoltas would print up to the end of pass 3.
     std::string console;
