@@ -172,13 +172,9 @@ TEST_F(AtomicWrite, WritesIntoAPipeReachedThroughProc) {
     close(ends[0]);
 }
 
-// A folder where no new file can be made: the old file stays and no temporary one is left.
-// Root passes every permission check, so that run is made as the user nobody.
-TEST_F(AtomicWrite, LeavesTheOldFileWhenNoNewOneCanBeMade) {
-    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec |
-                               fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec;
-    fs::permissions(dir, readOnly);
+// Writes "new" over old.hex as the user nobody, since root passes every permission check; the
+// child's exit status: 0 refused, 1 written anyway, 2 could not become nobody.
+int writeAsNobody(const fs::path& dir) {
     const pid_t child = fork();
     if (child == 0) {
         constexpr uid_t kNobody = 65534;
@@ -190,33 +186,29 @@ TEST_F(AtomicWrite, LeavesTheOldFileWhenNoNewOneCanBeMade) {
     }
     int status = 0;
     waitpid(child, &status, 0);
-    fs::permissions(dir, fs::perms::owner_all);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written anyway, 2: could not become nobody";
-    EXPECT_EQ(namesIn(dir), std::set<std::string>{"old.hex"});
-    EXPECT_EQ(contents(dir / "old.hex"), "old contents");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// A read-only file is left as it is, although its folder would let a new file take its place.
-TEST_F(AtomicWrite, LeavesAReadOnlyFileAlone) {
-    fs::permissions(dir, fs::perms::all);
-    fs::permissions(dir / "old.hex",
-                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const pid_t child = fork();
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
-            _exit(2);
+// Where the file may not be replaced, the old file stays and no temporary one is left: a folder
+// where no new file can be made, and a read-only file in a folder that would let one be made.
+TEST_F(AtomicWrite, LeavesTheOldFileWhereItMayNotBeReplaced) {
+    const fs::perms readOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    for (const bool readOnlyFile : {false, true}) {
+        SCOPED_TRACE(readOnlyFile ? "a read-only file" : "a read-only folder");
+        TearDown();
+        SetUp();
+        fs::permissions(dir, readOnlyFile ? fs::perms::all : readOnly | exec);
+        if (readOnlyFile) {
+            fs::permissions(dir / "old.hex", readOnly);
         }
-        DiskFileSystem files(dir);
-        _exit(files.writeFileAtomically("old.hex", "new") ? 1 : 0);
+        const int status = writeAsNobody(dir);
+        fs::permissions(dir, fs::perms::owner_all);
+        EXPECT_EQ(status, 0) << "1: written anyway, 2: could not become nobody";
+        EXPECT_EQ(namesIn(dir), std::set<std::string>{"old.hex"});
+        EXPECT_EQ(contents(dir / "old.hex"), "old contents");
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced anyway, 2: could not become nobody";
-    EXPECT_EQ(namesIn(dir), std::set<std::string>{"old.hex"});
-    EXPECT_EQ(contents(dir / "old.hex"), "old contents");
 }
 
 }  // namespace
