@@ -18,7 +18,7 @@ clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
     -I"$root/src" -I"$root/tests/support" \
     $(find "$root"/src/{driver,source,isa,symbols,output,record,disassembler} \
         "$root"/src/tools/{common,lint} -name '*.cpp' ! -name main.cpp) \
-    $( [ "$target" = lsp ] && echo "$root"/src/tools/lsp/{transport,directive_help,language_server}.cpp ) \
+    $( [ "$target" = lsp ] && find "$root/src/tools/lsp" -name '*.cpp' ! -name lsp_command.cpp ) \
     "$root/tests/support/in_memory_run.cpp" "$root/tests/support/check_agreement.cpp" \
     "$root/tests/fuzz/fuzz_$target.cpp" -o "$out/fuzz_$target"
 
