@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/file_system.h"
+#include "base/file_system.h"
 #include "driver/reporter.h"
 #include "isa/instruction_table.h"
 #include "output/image_writer.h"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/file_system.h"
+#include "base/file_system.h"
 #include "driver/reporter.h"
 #include "driver/tool_run.h"
 #include "isa/instruction_table.h"

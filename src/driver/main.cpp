@@ -1,31 +1,12 @@
-#include <csignal>
-#include <cstdio>
 #include <iostream>
-#include <new>
 
-#include "driver/program_arguments.h"
-#include "driver/reporter.h"
+#include "base/program.h"
 #include "driver/run.h"
 
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) {
-#else
-int main(int argc, char** argv) {
-#endif
-#ifdef SIGPIPE
-    // A console piped into a program that stops reading must not end the run: console write
-    // errors are ignored, and the output files and exit status stay as they would be.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
-    // runAssembler reports running out of memory itself; this is for the little that happens
-    // before it, under a memory limit so tight that even setting up fails.
-    try {
-        zoltas::DiskFileSystem files;
-        zoltas::ProgramArguments arguments(argc, argv, files);
-        return zoltas::runAssembler(arguments.count(), arguments.values(), std::cout, files);
-    } catch (const std::bad_alloc&) {
-        std::fputs(zoltas::kOutOfMemoryText.data(), stdout);
-        std::fputs("\n", stdout);
-        return 1;
-    }
+int ZOLTAS_MAIN(int argc, zoltas::NativeChar** argv) {
+    // Nothing goes to standard error, not even running out of memory.
+    return zoltas::runProgram(argc, argv, {.failures = stdout},
+                              [](int count, char** values, zoltas::DiskFileSystem& files) {
+                                  return zoltas::runAssembler(count, values, std::cout, files);
+                              });
 }

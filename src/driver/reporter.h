@@ -3,34 +3,20 @@
 
 #include <concepts>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-#include "driver/file_system.h"
+#include "base/file_system.h"
+#include "base/program.h"
+#include "base/text.h"
 
 namespace zoltas {
-
-// "$", the value in lower-case hexadecimal right-aligned in four positions padded with `fill`
-// (longer values in full, negative ones as 32-bit two's complement), " [", the decimal value, "]".
-// The log always pads with '0'; the console pads with ' ' except at the end of assembly.
-[[nodiscard]] std::string formatValue(std::int32_t value, char fill);
-
-// Exactly four lower-case hexadecimal digits: 31 gives "001f".
-[[nodiscard]] std::string hex4(std::uint16_t value);
 
 // "L" + line number + TAB + text: the shape of line errors ("ERROR: ..."), line warnings
 // ("WARN: ...") and the prompt, so the user sees which source line a message is about.
 [[nodiscard]] std::string lineTagged(std::int64_t lineNumber, std::string_view text);
-
-// The parts one after the other, built in one allocation: a message may carry a name as long as
-// a line, and each copy of it would cost that much memory again.
-[[nodiscard]] std::string joined(std::initializer_list<std::string_view> parts);
-
-// What every program prints when memory runs out.
-inline constexpr std::string_view kOutOfMemoryText = "Error: Out of memory";
 
 // Load error: No such file "<name>" exists! -- a file that cannot be opened, in the words that
 // zoltas and zoltdis share.

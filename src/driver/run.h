@@ -4,7 +4,7 @@
 #include <optional>
 #include <ostream>
 
-#include "driver/file_system.h"
+#include "base/file_system.h"
 
 namespace zoltas {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/file_system.h"
+#include "base/file_system.h"
 #include "output/image_files.h"
 #include "record/assembly_record.h"
 #include "source/assembly_state.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/file_system.h"
+#include "base/file_system.h"
 #include "driver/reporter.h"
 
 namespace zoltas {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/file_system.h"
+#include "base/file_system.h"
 #include "driver/reporter.h"
 #include "output/file_guard.h"
 #include "source/assembly_state.h"

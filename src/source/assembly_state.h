@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/name_list.h"
 #include "record/assembly_record.h"
-#include "source/name_list.h"
 #include "source/syntax.h"
 
 namespace zoltas {

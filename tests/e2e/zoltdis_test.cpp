@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/file_system.h"
 #include "case_file.h"
 #include "disassembler/annotations.h"
 #include "disassembler/command_line.h"
 #include "disassembler/disassembler.h"
-#include "driver/file_system.h"
 #include "driver/reporter.h"
 #include "in_memory_run.h"
 

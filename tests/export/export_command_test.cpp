@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/file_system.h"
+#include "base/file_system.h"
 #include "zolt_run.h"
 
 namespace zoltas {

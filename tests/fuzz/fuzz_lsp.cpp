@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/file_system.h"
+#include "base/file_system.h"
 #include "tools/lsp/language_server.h"
 #include "tools/lsp/transport.h"
 

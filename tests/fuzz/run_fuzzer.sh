@@ -16,8 +16,8 @@ mkdir -p "$out/corpus-$target"
 
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$root/src" -I"$root/tests/support" \
-    $(find "$root"/src/{driver,source,isa,symbols,output,record,disassembler} \
-        "$root"/src/tools/{common,lint} -name '*.cpp' ! -name main.cpp) \
+    $(find "$root/src" -name '*.cpp' ! -name main.cpp ! -path '*/tools/*') \
+    $(find "$root"/src/tools/{common,lint} -name '*.cpp') \
     $( [ "$target" = lsp ] && find "$root/src/tools/lsp" -name '*.cpp' ! -name lsp_command.cpp ) \
     "$root/tests/support/in_memory_run.cpp" "$root/tests/support/check_agreement.cpp" \
     "$root/tests/fuzz/fuzz_$target.cpp" -o "$out/fuzz_$target"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/file_system.h"
+#include "base/file_system.h"
 #include "driver/run.h"
 
 namespace zoltas::test {

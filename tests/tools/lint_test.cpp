@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "driver/file_system.h"
+#include "base/file_system.h"
 
 namespace zoltas {
 namespace {

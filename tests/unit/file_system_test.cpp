@@ -1,6 +1,6 @@
 // Writing a whole file at once: a reader finds the old file or the complete new one, never a
 // part, and what cannot be replaced (a device, a pipe) is written into instead of taken away.
-#include "driver/file_system.h"
+#include "base/file_system.h"
 
 #include <fcntl.h>
 #include <poll.h>

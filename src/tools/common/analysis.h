@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/file_system.h"
+#include "base/file_system.h"
 #include "driver/tool_run.h"
 #include "record/assembly_record.h"
 

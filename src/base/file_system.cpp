@@ -1,4 +1,4 @@
-#include "driver/file_system.h"
+#include "base/file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,9 @@
-#include "driver/program_arguments.h"
+#include "base/program.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace zoltas {
 
@@ -20,5 +25,19 @@ ProgramArguments::ProgramArguments(int argc, wchar_t** argv, DiskFileSystem& fil
     values_.push_back(nullptr);
 }
 #endif
+
+void prepareProgram(const ProgramSetup& setup) {
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef _WIN32
+    if (setup.binaryStreams) {
+        (void)_setmode(_fileno(stdin), _O_BINARY);
+        (void)_setmode(_fileno(stdout), _O_BINARY);
+    }
+#else
+    (void)setup;
+#endif
+}
 
 }  // namespace zoltas

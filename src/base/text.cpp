@@ -1,0 +1,70 @@
+#include "base/text.h"
+
+#include <array>
+#include <charconv>
+
+namespace zoltas {
+
+std::string hex4(std::uint16_t value) {
+    return {kHexDigits[(value >> 12) & 0xF], kHexDigits[(value >> 8) & 0xF],
+            kHexDigits[(value >> 4) & 0xF], kHexDigits[value & 0xF]};
+}
+
+std::string dollarHex4(std::uint16_t value) {
+    return {'$', kHexDigits[(value >> 12) & 0xF], kHexDigits[(value >> 8) & 0xF],
+            kHexDigits[(value >> 4) & 0xF], kHexDigits[value & 0xF]};
+}
+
+std::string formatValue(std::int64_t value, char fill) {
+    std::array<char, 8> digits{};
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                            static_cast<std::uint32_t>(value), 16);
+    (void)error;
+    const auto count = static_cast<std::size_t>(end - digits.data());
+    std::string text = "$";
+    if (count < 4) {
+        text.append(4 - count, fill);
+    }
+    text.append(digits.data(), count);
+    text += " [";
+    text += std::to_string(value);
+    text += ']';
+    return text;
+}
+
+bool isHexDigits(std::string_view text) {
+    return text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+}
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (const std::string_view part : parts) {
+        size += part.size();
+    }
+    std::string text;
+    text.reserve(size);
+    for (const std::string_view part : parts) {
+        text += part;
+    }
+    return text;
+}
+
+void quoteBytes(std::string& out, std::string_view bytes, ByteQuoting quoting) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\t' && quoting.tabAsT) {
+            out += "\\t";
+        } else if ((byte >= 0x20 && byte < 0x7F) || (byte >= 0x80 && quoting.keepHigh)) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHexDigits[byte >> 4];
+            out += kHexDigits[byte & 0xF];
+        }
+    }
+}
+
+}  // namespace zoltas
