@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/file_system.h"
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "isa/instruction_table.h"
 #include "output/image_writer.h"
 #include "source/assembly_state.h"

@@ -1,6 +1,6 @@
 #include "disassembler/annotations.h"
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "output/image_files.h"
 #include "source/line_reader.h"
 #include "source/syntax.h"

@@ -8,7 +8,7 @@
 
 #include "disassembler/annotations.h"
 #include "disassembler/disassembler.h"
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "output/image_files.h"
 
 namespace zoltas {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/file_system.h"
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "driver/tool_run.h"
 #include "isa/instruction_table.h"
 #include "source/assembly_state.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "driver/passes.h"
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "output/file_guard.h"
 #include "output/image_writer.h"
 #include "source/assembly_state.h"

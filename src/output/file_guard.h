@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/file_system.h"
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 
 namespace zoltas {
 

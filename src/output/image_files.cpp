@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 
 namespace zoltas {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/file_system.h"
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "output/file_guard.h"
 #include "source/assembly_state.h"
 

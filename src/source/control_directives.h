@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "source/assembly_state.h"
 
 namespace zoltas {

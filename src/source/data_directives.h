@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "source/assembly_state.h"
 
 namespace zoltas {

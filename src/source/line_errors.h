@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "source/assembly_state.h"
 #include "source/syntax.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <istream>
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "source/assembly_state.h"
 
 namespace zoltas {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "source/assembly_state.h"
 
 namespace zoltas {

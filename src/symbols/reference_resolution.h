@@ -2,7 +2,7 @@
 // symbols nothing used.
 #pragma once
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "source/assembly_state.h"
 
 namespace zoltas {

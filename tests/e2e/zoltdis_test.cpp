@@ -17,7 +17,7 @@
 #include "disassembler/annotations.h"
 #include "disassembler/command_line.h"
 #include "disassembler/disassembler.h"
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "in_memory_run.h"
 
 namespace fs = std::filesystem;

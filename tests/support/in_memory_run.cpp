@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 
 namespace zoltas::test {
 

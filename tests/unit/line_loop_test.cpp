@@ -1,6 +1,6 @@
 #include "source/line_reader.h"
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "source/assembly_state.h"
 #include "source/line_loop.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "in_memory_run.h"
 #include "source/syntax.h"
 

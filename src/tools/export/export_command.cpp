@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "driver/tool_run.h"
 #include "output/image_files.h"
 #include "tools/export/formats.h"

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "source/control_directives.h"
 #include "source/syntax.h"
 

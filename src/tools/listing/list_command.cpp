@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "tools/common/diagnostic_text.h"
 #include "tools/lint/lint.h"
 

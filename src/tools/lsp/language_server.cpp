@@ -5,7 +5,7 @@
 #include <istream>
 #include <ostream>
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "driver/run.h"
 #include "isa/instruction_table.h"
 #include "source/control_directives.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 #include "source/syntax.h"
 #include "tools/common/diagnostic_text.h"
 

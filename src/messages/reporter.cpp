@@ -1,4 +1,4 @@
-#include "driver/reporter.h"
+#include "messages/reporter.h"
 
 namespace zoltas {
 
