@@ -72,7 +72,7 @@ void nameLookup(benchmark::State& state) {
     }
     for (auto _ : state) {
         for (const std::string& name : references) {
-            benchmark::DoNotOptimize(table.find(name));
+            benchmark::DoNotOptimize(table.findName(name));
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * references.size()));
@@ -86,9 +86,12 @@ void cromWriter(benchmark::State& state) {
     }
     std::ostringstream console;
     Reporter reporter(console);
+    MessageListener nobody;
+    const bool warningsShown = true;
+    Emitter emitter(reporter, nobody, warningsShown);
     for (auto _ : state) {
         MemoryFileSystem files;
-        benchmark::DoNotOptimize(writeCromFile(image, 0, 0xFFFF, "out.rom", {}, reporter, files));
+        benchmark::DoNotOptimize(writeCromFile(image, 0, 0xFFFF, "out.rom", {}, emitter, files));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 65536));
 }

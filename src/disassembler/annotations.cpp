@@ -36,7 +36,7 @@ bool isBuiltIn(std::string_view name) {
         table.defineAssembleAddress();
         return table;
     }();
-    return builtIn.find(name) == 0;
+    return builtIn.findName(name) == 0;
 }
 
 std::string alreadyNamed(std::string_view kind, std::string_view name, std::string_view where) {
@@ -86,7 +86,7 @@ std::optional<std::string> Annotations::addLabel(NamedAddress label, const std::
     if (isBuiltIn(label.name)) {
         return std::nullopt;  // nothing can reach another AssembleAddress
     }
-    if (const auto found = labelIndex_.find(label.name)) {
+    if (const auto found = labelIndex_.findName(label.name)) {
         if (labels[*found].address == label.address) {
             return std::nullopt;
         }
@@ -105,7 +105,7 @@ std::optional<std::string> Annotations::addConstant(NamedValue constant, const s
     if (isBuiltIn(constant.name)) {
         return std::nullopt;
     }
-    if (const auto found = constantIndex_.find(constant.name)) {
+    if (const auto found = constantIndex_.findName(constant.name)) {
         if (constants[*found].value == constant.value) {
             return std::nullopt;
         }

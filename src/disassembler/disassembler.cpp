@@ -7,11 +7,11 @@
 
 #include "base/file_system.h"
 #include "messages/reporter.h"
-#include "driver/tool_run.h"
+#include "assembly/tool_assembly.h"
 #include "isa/instruction_table.h"
 #include "source/assembly_state.h"
 #include "source/data_directives.h"
-#include "source/line_loop.h"
+#include "assembly/line_loop.h"
 
 namespace zoltas {
 
@@ -388,7 +388,7 @@ class Naming {
             return std::nullopt;
         }
         std::string name = "L" + hex4(address);
-        while (taken_.find(name)) {
+        while (taken_.findName(name)) {
             name += '_';
         }
         taken_.define(name, 0);
@@ -551,12 +551,11 @@ class SourceWriter {
 bool reassemblesTo(const std::string& source, const MemoryImage& image) {
     MemoryFileSystem files;
     files.files["zoltdis.asm"] = source;
-    const ToolRun run = runPassesForTool(files, "zoltdis.asm");
-    if (run.status != 0 || run.state.warningCount != 0) {
-        return false;
-    }
-    const MemoryImage written = outputImage(run.state);
-    return written.start == image.start && written.words == image.words;
+    RunListener nobody;
+    const AssemblyResult result =
+        assembleSource(files, "zoltdis.asm", nobody, ErrorPolicy::stopAtFirst);
+    return result.status == 0 && result.warnings == 0 && result.image.start == image.start &&
+           result.image.words == image.words;
 }
 
 std::string writeSource(const MemoryImage& image, const std::string& origin, bool crom,

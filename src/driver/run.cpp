@@ -5,24 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "driver/passes.h"
-#include "messages/reporter.h"
+#include "assembly/source_passes.h"
+#include "messages/emitter.h"
 #include "output/file_guard.h"
 #include "output/image_writer.h"
+#include "output/output_plan.h"
 #include "source/assembly_state.h"
 
 namespace zoltas {
 
 namespace {
 
-const std::string kBanner = std::string("Vanta Zolt Assembler v") + kVersion;
-
 // Reads the command line into the state. Arguments 3 to 5 count by presence only: "bin" as the
 // third still selects CROM, "nolog" as the fourth still turns the log on.
-void configure(int argc, const char* const* argv, AssemblyState& state, Reporter& reporter) {
+void configure(int argc, const char* const* argv, AssemblyState& state, Emitter& emitter) {
     if (argc == 2) {
-        reporter.consoleLine("\nNo output file specified, using default!\n\toutput.rom");
         state.outputName = "output.rom";
+        emitter.emit(Message(MessageId::defaultOutput).text("name", state.outputName));
         state.outputFormat = OutputFormat::crom;
         state.logEnabled = true;
         state.warningsEnabled = true;
@@ -36,43 +35,36 @@ void configure(int argc, const char* const* argv, AssemblyState& state, Reporter
 }
 
 void writeLogHeader(int argc, const char* const* argv, const AssemblyState& state,
-                    Reporter& reporter) {
-    reporter.logLine(kBanner);
-    reporter.logLine("Argument count: " + std::to_string(argc));
-    std::string commandLine = "Command line: ";
+                    Emitter& emitter) {
+    emitter.logOnly(Message(MessageId::banner).text("version", kVersion));
+    std::string arguments;
     for (int i = 0; i < argc; ++i) {
-        commandLine += argv[i];
-        commandLine += ' ';
+        arguments += argv[i];
+        arguments += ' ';
     }
-    reporter.logLine(commandLine);
-    reporter.logLine("Input file:\t" + state.inputName);
-    reporter.logLine("Output file:\t" + state.outputName);
+    emitter.emit(Message(MessageId::argumentCount).number("count", argc));
+    emitter.emit(Message(MessageId::commandLine).text("arguments", arguments));
+    emitter.emit(Message(MessageId::inputFile).text("name", state.inputName));
+    emitter.emit(Message(MessageId::outputFile).text("name", state.outputName));
 }
 
-void writeSummary(const AssemblyState& state, Reporter& reporter) {
-    std::string done = "Done assembling";
-    if (state.warningCount != 0) {
-        // Always "warnings", also for one.
-        done += " with " + std::to_string(state.warningCount) + " warnings";
-    }
-    reporter.consoleLine(done + ".");
-    reporter.logLine(
-        [&] { return std::to_string(state.warningCount) + " warnings during assembly."; });
-    reporter.logLine("Done.");
+void writeSummary(Emitter& emitter) {
+    const std::int64_t warnings = emitter.warningCount();
+    emitter.emit(warnings == 0 ? Message(MessageId::done)
+                               : Message(MessageId::doneWithWarnings).number("count", warnings));
+    emitter.emit(Message(MessageId::warningsDuringAssembly).number("count", warnings));
+    emitter.emit(Message(MessageId::logDone));
 }
 
-int assemble(int argc, const char* const* argv, Reporter& reporter, FileSystem& files,
-             const RunOverrides& overrides) {
-    reporter.consoleLine(kBanner);
+int assemble(int argc, const char* const* argv, AssemblyState& state, Emitter& emitter,
+             FileSystem& files, const RunOverrides& overrides) {
+    emitter.emit(Message(MessageId::banner).text("version", kVersion));
     if (argc <= 1) {
-        reporter.consoleLine(
-            "\nNo input file specified, nothing to assemble!\n"
-            "Usage:\n\tzoltas.exe infile outfile bin/rom log");
+        emitter.emit(Message(MessageId::noInputFile));
         return 1;
     }
 
-    AssemblyState state;
-    configure(argc, argv, state, reporter);
+    configure(argc, argv, state, emitter);
     state.logEnabled = overrides.logEnabled.value_or(state.logEnabled);
     // The source is opened before the log, silently: the log is then compared with the open
     // source, and a source that does not exist yet cannot become the log that is created. It
@@ -85,8 +77,7 @@ int assemble(int argc, const char* const* argv, Reporter& reporter, FileSystem& 
     }
     if (state.logEnabled) {
         const std::string logName = "asm.log";
-        OpenedOutputs opened =
-            openOutputFiles(files, {&logName, 1}, FileMode::text, kept, reporter);
+        OpenedOutputs opened = openOutputFiles(files, {&logName, 1}, FileMode::text, kept, emitter);
         if (opened.refused) {
             return 1;
         }
@@ -94,18 +85,21 @@ int assemble(int argc, const char* const* argv, Reporter& reporter, FileSystem& 
         // A log that cannot be created is no error: its lines are lost.
         if (log && log->discardContents()) {
             kept.push_back({log->key(), KeptFile::Role::log});
-            reporter.attachLog(std::move(log));
+            emitter.reporter().attachLog(std::move(log));
         }
-        writeLogHeader(argc, argv, state, reporter);
+        writeLogHeader(argc, argv, state, emitter);
     }
     if (!source) {
-        reportLoadError(state, reporter);
+        emitter.emit(Message(MessageId::loadError).text("name", state.inputName));
         return 1;
     }
-    if (!runSourcePasses(*source, state, reporter) || !writeImage(state, kept, reporter, files)) {
+    LineReader reader(*source);
+    RunListener nobody;
+    if (!runSourcePasses(reader, state, emitter, nobody, ErrorPolicy::stopAtFirst).passed ||
+        !writeImage(state, planOutputs(state), kept, emitter, files)) {
         return 1;
     }
-    writeSummary(state, reporter);
+    writeSummary(emitter);
     return 0;
 }
 
@@ -116,7 +110,10 @@ int runAssembler(int argc, const char* const* argv, std::ostream& console, FileS
     Reporter reporter(console);
     int status = 1;
     try {
-        status = assemble(argc, argv, reporter, files, overrides);
+        AssemblyState state;
+        RunListener nobody;
+        Emitter emitter(reporter, nobody, state.warningsEnabled);
+        status = assemble(argc, argv, state, emitter, files, overrides);
     } catch (const std::bad_alloc&) {
         // No source can ask for much memory, but a machine can still run out of it.
         reporter.consoleLine(kOutOfMemoryText);

@@ -4,19 +4,14 @@
 #include <array>
 
 #include "isa/instruction_table.h"
-#include "source/line_errors.h"
-#include "source/syntax.h"
 
 namespace zoltas {
 
 namespace {
 
-constexpr std::size_t kLongestMnemonic = 6;
-
 // The operand of a two-word instruction. Exactly one separator follows the mnemonic; further
 // blanks and TABs are passed over so that "lda  $1234" reads the whole number.
-void encodeOperand(std::string_view text, std::size_t mnemonicEnd, AssemblyState& state,
-                   InstructionEncoding& encoding) {
+void encodeOperand(std::string_view text, std::size_t mnemonicEnd, InstructionEncoding& encoding) {
     std::string_view operand = text.substr(std::min(mnemonicEnd + 1, text.size()));
     while (!operand.empty() && (operand[0] == ' ' || operand[0] == '\t')) {
         operand.remove_prefix(1);
@@ -28,24 +23,24 @@ void encodeOperand(std::string_view text, std::size_t mnemonicEnd, AssemblyState
     if (operand[0] == '/' || operand[0] == '\\') {
         encoding.operandIsReference = true;
         encoding.referenceIsConstant = operand[0] == '\\';
-        state.refer(operand, static_cast<std::uint16_t>(state.address + 1));
-        encoding.operandText = operand.substr(0, 1 + referenceName(operand).size());
+        encoding.referenceName = referenceName(operand);
+        encoding.operandText = operand.substr(0, 1 + encoding.referenceName.size());
         return;
     }
-    const NumberReading reading = readLineNumber(state, operand);
-    encoding.operandText = operand.substr(0, reading.digitsEnd);
-    if (!reading.value) {
+    encoding.numberText = operand;
+    encoding.number = readNumberPrefix(operand);
+    encoding.operandText = operand.substr(0, encoding.number.digitsEnd);
+    if (!encoding.number.value) {
         encoding.operandProblem = InstructionEncoding::OperandProblem::notANumber;
         encoding.operandText = operand;
         return;
     }
-    encoding.operandWord = toWord(*reading.value);
+    encoding.operandWord = toWord(*encoding.number.value);
 }
 
 }  // namespace
 
-InstructionEncoding encodeInstruction(std::string_view text, std::size_t mnemonicEnd,
-                                      AssemblyState& state) {
+InstructionEncoding encodeInstruction(std::string_view text, std::size_t mnemonicEnd) {
     InstructionEncoding encoding;
     const std::string_view mnemonic = text.substr(0, mnemonicEnd);
     if (mnemonic.empty()) {
@@ -53,7 +48,8 @@ InstructionEncoding encodeInstruction(std::string_view text, std::size_t mnemoni
         return encoding;
     }
     // Remarks come before the length tests: ".abcdefgh" is a remark, not an invalid mnemonic.
-    if (mnemonic[0] == ';' || mnemonic[0] == '.' || mnemonic.size() == 1) {
+    if (isRemark(mnemonic)) {
+        encoding.remark = true;
         return encoding;
     }
     if (mnemonic.size() > kLongestMnemonic) {
@@ -72,7 +68,7 @@ InstructionEncoding encodeInstruction(std::string_view text, std::size_t mnemoni
     encoding.opcodeWord = row->opcodeWord;
     encoding.twoWord = row->wordCount == 2;
     if (encoding.twoWord) {
-        encodeOperand(text, mnemonicEnd, state, encoding);
+        encodeOperand(text, mnemonicEnd, encoding);
     }
     return encoding;
 }

@@ -3,14 +3,13 @@
 
 #include <string_view>
 
-#include "messages/reporter.h"
 #include "source/assembly_state.h"
+#include "source/line_reading.h"
 
 namespace zoltas {
 
-// Places the instruction's one or two words at the current address; `line` is the whole line,
-// TAB first. An invalid mnemonic or operand ends the run.
-[[nodiscard]] LineResult handleInstructionLine(AssemblyState& state, Reporter& reporter,
-                                               std::string_view line);
+// The instruction's one or two words, to be placed at the current address; `line` is the whole
+// line, TAB first. An invalid mnemonic or operand ends the run.
+[[nodiscard]] LineReading readInstructionLine(const AssemblyState& state, std::string_view line);
 
 }  // namespace zoltas

@@ -98,8 +98,6 @@ constexpr InstructionRow kRows[] = {
 };
 // clang-format on
 
-constexpr std::size_t kMaxMnemonicLength = 6;
-
 // The bytes of a text of at most 6 characters, followed by its length in the low byte, so that
 // no two different texts share a key (not even one with a NUL byte in it and a shorter one).
 constexpr std::uint64_t packKey(std::string_view text) {
@@ -128,7 +126,7 @@ constexpr auto kRowsByKey = [] {
 static_assert(std::all_of(std::begin(kRows), std::end(kRows),
                           [](const InstructionRow& row) {
                               return row.mnemonic.size() >= 2 &&
-                                     row.mnemonic.size() <= kMaxMnemonicLength;
+                                     row.mnemonic.size() <= kLongestMnemonic;
                           }),
               "every mnemonic must fit in a key");
 static_assert(std::adjacent_find(kRowsByKey.begin(), kRowsByKey.end(),
@@ -144,7 +142,7 @@ std::span<const InstructionRow> instructionTable() {
 }
 
 const InstructionRow* findInstruction(std::string_view mnemonic) {
-    if (mnemonic.empty() || mnemonic.size() > kMaxMnemonicLength) {
+    if (mnemonic.empty() || mnemonic.size() > kLongestMnemonic) {
         return nullptr;
     }
     const std::uint64_t key = packKey(mnemonic);

@@ -1,11 +1,15 @@
 // The Zolt instruction set as a constant table, and the lookup of a mnemonic in it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace zoltas {
+
+// The longest mnemonic of the table, in characters.
+inline constexpr std::size_t kLongestMnemonic = 6;
 
 struct InstructionRow {
     std::string_view mnemonic;  // 2 to 6 lower-case letters and digits

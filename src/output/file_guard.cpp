@@ -4,20 +4,15 @@ namespace zoltas {
 
 namespace {
 
-void reportKept(KeptFile::Role role, const std::string& name, Reporter& reporter) {
-    reporter.consoleLine(keptFileText(role, name));
-    reporter.logLine(role == KeptFile::Role::source
-                         ? "Error: Specified output file is the source file"
-                         : "Error: Specified output file is the log file");
-}
-
 // Whether the file opened for names[index] is a kept file or an output opened before it.
 bool clashes(const OpenedOutputs& opened, std::size_t index, std::span<const std::string> names,
-             std::span<const KeptFile> kept, Reporter& reporter) {
+             std::span<const KeptFile> kept, Emitter& emitter) {
     const FileKey key = opened.files[index]->key();
     for (const KeptFile& keep : kept) {
         if (keep.key == key) {
-            reportKept(keep.role, names[index], reporter);
+            emitter.emit(Message(keep.role == KeptFile::Role::source ? MessageId::outputIsSource
+                                                                     : MessageId::outputIsLog)
+                             .text("name", names[index]));
             return true;
         }
     }
@@ -25,9 +20,9 @@ bool clashes(const OpenedOutputs& opened, std::size_t index, std::span<const std
         if (other != index && opened.files[other] && opened.files[other]->key() == key) {
             const std::size_t first = std::min(other, index);
             const std::size_t second = std::max(other, index);
-            reporter.consoleLine("Write error: \"" + names[first] + "\" and \"" + names[second] +
-                                 "\" are the same file!");
-            reporter.logLine("Error: Specified output files are the same file");
+            emitter.emit(Message(MessageId::outputsSameFile)
+                             .text("first", names[first])
+                             .text("second", names[second]));
             return true;
         }
     }
@@ -36,14 +31,8 @@ bool clashes(const OpenedOutputs& opened, std::size_t index, std::span<const std
 
 }  // namespace
 
-std::string keptFileText(KeptFile::Role role, const std::string& name) {
-    return (role == KeptFile::Role::source ? "Write error: Won't overwrite the source file \""
-                                           : "Write error: Won't overwrite the log file \"") +
-           name + "\"!";
-}
-
 OpenedOutputs openOutputFiles(FileSystem& files, std::span<const std::string> names, FileMode mode,
-                              std::span<const KeptFile> kept, Reporter& reporter) {
+                              std::span<const KeptFile> kept, Emitter& emitter) {
     OpenedOutputs opened;
     opened.files.resize(names.size());
     // The files that exist first, then the ones that must be made; each checked once it is open.
@@ -53,7 +42,7 @@ OpenedOutputs openOutputFiles(FileSystem& files, std::span<const std::string> na
                 continue;
             }
             opened.files[i] = files.openForWriting(names[i], mode, create);
-            if (opened.files[i] && clashes(opened, i, names, kept, reporter)) {
+            if (opened.files[i] && clashes(opened, i, names, kept, emitter)) {
                 for (auto& file : opened.files) {
                     if (file) {
                         (void)file->close();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/file_system.h"
-#include "messages/reporter.h"
+#include "messages/emitter.h"
 
 namespace zoltas {
 
@@ -28,10 +28,6 @@ struct OpenedOutputs {
     std::vector<std::unique_ptr<OutputFile>> files;
 };
 
-// The console line of a refused output: Write error: Won't overwrite the source file "<name>"!
-// (or "the log file").
-[[nodiscard]] std::string keptFileText(KeptFile::Role role, const std::string& name);
-
 // Opens each of `names` for writing. Existing files are opened and checked first, so that no
 // file is created while the outputs can still be refused. When one of them is a kept file, or
 // two of them are one file, the refusal is reported and `refused` set; the files opened so far
@@ -43,6 +39,6 @@ struct OpenedOutputs {
 //      "Error: Specified output files are the same file".
 [[nodiscard]] OpenedOutputs openOutputFiles(FileSystem& files, std::span<const std::string> names,
                                             FileMode mode, std::span<const KeptFile> kept,
-                                            Reporter& reporter);
+                                            Emitter& emitter);
 
 }  // namespace zoltas

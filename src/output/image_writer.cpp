@@ -26,24 +26,16 @@ void putHex4(char* out, std::uint16_t value) {
     std::memcpy(out + 2, &kHexPairs[2 * (value & 0xFF)], 2);
 }
 
-// The line loop keeps the highest address at or above the start, so the count is at least 1.
-// It is wider than 16 bits, so a range that ends at 0xFFFF stops there instead of wrapping to 0.
 std::uint32_t wordCount(std::uint16_t first, std::uint16_t last) {
     return last < first ? 0 : static_cast<std::uint32_t>(last) - first + 1;
 }
 
-void reportCreateFailure(Reporter& reporter, const std::string& name) {
-    reporter.consoleLine(createFailureText(name));
-}
-
 // Closes a file that has been written. A full disk or a failing device must not pass for a
-// written image. Console: Write error: Couldn't write file "<name>"!
-// Log: "Error: Specified output file could not be written".
-bool closeWritten(OutputFile& out, const std::string& name, Reporter& reporter) {
+// written image.
+bool closeWritten(OutputFile& out, const std::string& name, Emitter& emitter) {
     const bool closed = out.close();
     if (!closed) {
-        reporter.consoleLine("Write error: Couldn't write file \"" + name + "\"!");
-        reporter.logLine("Error: Specified output file could not be written");
+        emitter.emit(Message(MessageId::outputNotWritten).text("name", name));
         return false;
     }
     return true;
@@ -51,29 +43,18 @@ bool closeWritten(OutputFile& out, const std::string& name, Reporter& reporter) 
 
 }  // namespace
 
-std::string createFailureText(const std::string& name) {
-    return "Write error: Couldn't create file \"" + name + "\"!";
-}
-
-std::vector<std::string> outputFileNames(const AssemblyState& state) {
-    if (state.outputFormat == OutputFormat::crom) {
-        return {state.outputName};
-    }
-    return {"HI_" + state.outputName, "LO_" + state.outputName};
-}
-
 bool writeCromFile(const WordImage& image, std::uint16_t first, std::uint16_t last,
-                   const std::string& name, std::span<const KeptFile> kept, Reporter& reporter,
+                   const std::string& name, std::span<const KeptFile> kept, Emitter& emitter,
                    FileSystem& files) {
     // Text mode: the line ends are the platform's.
-    OpenedOutputs opened = openOutputFiles(files, {&name, 1}, FileMode::text, kept, reporter);
+    OpenedOutputs opened = openOutputFiles(files, {&name, 1}, FileMode::text, kept, emitter);
     if (opened.refused) {
         return false;
     }
     const auto& out = opened.files[0];
     if (!out || !out->discardContents()) {
-        reportCreateFailure(reporter, name);
-        reporter.logLine("Error: Specified output file could not be created");
+        emitter.emit(Message(MessageId::cannotCreateOutput).text("name", name));
+        emitter.emit(Message(MessageId::outputNotCreated));
         return false;
     }
     // Lines of "Mhhhh=hhhh\n" are formatted into a block that is written whenever it is full.
@@ -96,16 +77,15 @@ bool writeCromFile(const WordImage& image, std::uint16_t first, std::uint16_t la
             used = 0;
         }
     }
-    return closeWritten(*out, name, reporter);
+    return closeWritten(*out, name, emitter);
 }
 
 bool writeBinFiles(const WordImage& image, std::uint16_t first, std::uint16_t last,
-                   const std::string& name, std::span<const KeptFile> kept, Reporter& reporter,
-                   FileSystem& files) {
-    const std::string highName = "HI_" + name;
-    const std::string lowName = "LO_" + name;
-    const std::string names[] = {highName, lowName};
-    OpenedOutputs opened = openOutputFiles(files, names, FileMode::binary, kept, reporter);
+                   std::span<const std::string> names, std::span<const KeptFile> kept,
+                   Emitter& emitter, FileSystem& files) {
+    const std::string& highName = names[0];
+    const std::string& lowName = names[1];
+    OpenedOutputs opened = openOutputFiles(files, names, FileMode::binary, kept, emitter);
     if (opened.refused) {
         return false;
     }
@@ -116,9 +96,10 @@ bool writeBinFiles(const WordImage& image, std::uint16_t first, std::uint16_t la
     const bool highEmptied = high && high->discardContents();
     const bool lowEmptied = low && low->discardContents();
     if (!highEmptied || !lowEmptied) {
-        reportCreateFailure(reporter, highName);
-        reportCreateFailure(reporter, lowName);
-        reporter.logLine("Error: Specified output files could not be created");
+        emitter.emit(Message(MessageId::cannotCreateOutput).text("name", highName));
+        // One failure, whose lines zoltas prints together: the second is no later error.
+        emitter.emit(Message(MessageId::cannotCreateOutput).text("name", lowName).continuing());
+        emitter.emit(Message(MessageId::outputsNotCreated));
         return false;
     }
     const std::uint32_t count = wordCount(first, last);
@@ -130,28 +111,24 @@ bool writeBinFiles(const WordImage& image, std::uint16_t first, std::uint16_t la
         lowBytes[k] = static_cast<char>(word & 0xFF);
     }
     high->write(highBytes.data(), static_cast<std::streamsize>(highBytes.size()));
-    const bool highWritten = closeWritten(*high, highName, reporter);
+    const bool highWritten = closeWritten(*high, highName, emitter);
     low->write(lowBytes.data(), static_cast<std::streamsize>(lowBytes.size()));
-    const bool lowWritten = closeWritten(*low, lowName, reporter);
+    const bool lowWritten = closeWritten(*low, lowName, emitter);
     return highWritten && lowWritten;
 }
 
-bool writeImage(const AssemblyState& state, std::span<const KeptFile> kept, Reporter& reporter,
-                FileSystem& files) {
-    reporter.consoleLine("Starting parse part 4 of 4...");
-    reporter.logLine("Pass 4/4");
-    // The one console line that pads the value with zeros.
-    reporter.consoleLine("Done assembling at address " + formatValue(state.address, '0') +
-                         "\nAssembled file was " + std::to_string(state.lineNumber) + " lines");
-    reporter.consoleLine("Defragmenting and writing binary");
-    const std::uint32_t count = wordCount(state.startAddress, state.highestAddress);
-    reporter.logLine([&] { return "Writing file of size " + std::to_string(count) + " words"; });
-    if (state.outputFormat == OutputFormat::crom) {
-        return writeCromFile(state.image, state.startAddress, state.highestAddress,
-                             state.outputName, kept, reporter, files);
+bool writeImage(const AssemblyState& state, const OutputPlan& plan, std::span<const KeptFile> kept,
+                Emitter& emitter, FileSystem& files) {
+    emitter.emit(Message(MessageId::passFour));
+    emitter.emit(Message(MessageId::assemblyEnded)
+                     .number("address", state.address)
+                     .number("lines", state.lineNumber));
+    emitter.emit(Message(MessageId::writingImage).number("words", plan.wordCount));
+    if (plan.format == OutputFormat::crom) {
+        return writeCromFile(state.image, plan.first, plan.last, plan.names[0], kept, emitter,
+                             files);
     }
-    return writeBinFiles(state.image, state.startAddress, state.highestAddress, state.outputName,
-                         kept, reporter, files);
+    return writeBinFiles(state.image, plan.first, plan.last, plan.names, kept, emitter, files);
 }
 
 }  // namespace zoltas

@@ -1,56 +1,92 @@
 #include "record/assembly_record.h"
 
+#include "messages/message_table.h"
+#include "source/data_directives.h"
+
 namespace zoltas {
 
-void AssemblyRecord::startLine(std::int64_t number, std::string_view line, std::uint64_t offset,
-                               std::uint16_t address, LineClass lineClass) {
-    current_ = line;
-    LineRecord record;
-    record.number = number;
-    record.offset = offset;
-    record.length = static_cast<std::uint32_t>(line.size());
-    record.lineClass = lineClass;
-    record.addressBefore = address;
-    record.addressAfter = address;
-    lines.push_back(record);
-}
-
-void AssemblyRecord::endLine(std::uint16_t address) {
-    lines.back().addressAfter = address;
-}
-
-Span AssemblyRecord::span(std::string_view piece) const {
-    // An empty piece may point anywhere, past the line too; it stands for the whole line.
-    if (piece.data() < current_.data() || piece.data() > current_.data() + current_.size()) {
-        return {0, static_cast<std::uint32_t>(current_.size())};
+AssemblyRecord::AssemblyRecord() {
+    for (const bool constant : {false, true}) {
+        SymbolRecord builtIn;
+        builtIn.constant = constant;
+        (constant ? constants : labels).push_back(builtIn);
     }
-    const auto begin = static_cast<std::uint32_t>(piece.data() - current_.data());
-    return {begin, begin + static_cast<std::uint32_t>(piece.size())};
 }
 
-void AssemblyRecord::number(std::string_view text, std::size_t digitsEnd,
-                            std::optional<std::int32_t> value) {
-    NumberRecord record;
-    record.line = lines.empty() ? 0 : lines.back().number;
-    record.text = span(text);
-    record.digits = {record.text.begin, record.text.begin + static_cast<std::uint32_t>(digitsEnd)};
-    record.value = value;
-    numbers.push_back(record);
+void AssemblyRecord::lineRead(const LineEvent& event) {
+    const LineReading& reading = event.reading;
+    LineRecord line;
+    line.number = event.number;
+    line.offset = event.offset;
+    line.length = static_cast<std::uint32_t>(event.text.size());
+    line.addressBefore = event.addressBefore;
+    line.addressAfter = event.addressAfter;
+    line.lineClass = reading.lineClass;
+    line.directive = reading.directive;
+    line.controlIndex = reading.controlIndex;
+    line.name = reading.name;
+    line.argument = reading.argument;
+    line.ignored = reading.ignored;
+    line.skippedColumn = reading.skippedColumn;
+    line.opcodeWord = reading.opcodeWord;
+    line.instructionWords = reading.instructionWords;
+    line.remark = reading.remark;
+    line.failed = reading.result == LineResult::abortRun;
+
+    if (reading.number) {
+        numbers.push_back(
+            {event.number, reading.number->text, reading.number->digits, reading.number->value});
+    }
+    if (!line.failed) {
+        // The words as the line placed them: a word left to pass 2 or 3 as the image held it.
+        const std::size_t firstWord = words.size();
+        for (std::size_t i = 0; i < reading.wordCount; ++i) {
+            words.push_back(reading.words[i]);
+        }
+        if (reading.leavesWord) {
+            words.push_back(
+                event.image[static_cast<std::uint16_t>(event.addressBefore + reading.wordCount)]);
+        }
+        for (const char c : reading.characters) {
+            words.push_back(characterWord(c));
+        }
+        if (reading.zeroTerminated) {
+            words.push_back(0);
+        }
+        line.wordsPlaced = static_cast<std::uint32_t>(words.size() - firstWord);
+        if (const auto& read = reading.reference) {
+            ReferenceRecord reference;
+            reference.line = event.number;
+            reference.constant = read->constant;
+            reference.token = read->token;
+            reference.name = read->name;
+            reference.address = read->address;
+            reference.word =
+                firstWord + static_cast<std::uint16_t>(read->address - event.addressBefore);
+            (read->constant ? constantReferences : labelReferences).push_back(reference);
+        }
+        if (const auto& definition = reading.definition) {
+            SymbolRecord symbol;
+            symbol.constant = definition->constant;
+            symbol.value = definition->value;
+            symbol.line = event.number;
+            symbol.span = definition->name;
+            symbol.reached = static_cast<std::uint32_t>(event.reached);
+            (definition->constant ? constants : labels).push_back(symbol);
+        }
+    }
+    lines.push_back(line);
 }
 
-void AssemblyRecord::reference(bool constant, std::string_view token, std::string_view name,
-                               std::uint16_t address) {
-    ReferenceRecord record;
-    record.line = lines.back().number;
-    record.constant = constant;
-    record.name = span(name);
-    record.token = {span(token).begin, record.name.end};
-    record.address = address;
-    // The word is placed by this line, at or after the address the line has reached.
-    const LineRecord& line = lines.back();
-    const auto next = static_cast<std::uint16_t>(line.addressBefore + line.wordsPlaced);
-    record.word = words.size() + static_cast<std::uint16_t>(address - next);
-    (constant ? constantReferences : labelReferences).push_back(std::move(record));
+void AssemblyRecord::lineNotRead(std::int64_t number, std::string_view text, std::uint64_t offset,
+                                 std::uint16_t address) {
+    LineRecord line;
+    line.number = number;
+    line.offset = offset;
+    line.length = static_cast<std::uint32_t>(text.size());
+    line.addressBefore = address;
+    line.addressAfter = address;
+    lines.push_back(line);
 }
 
 void AssemblyRecord::resolved(bool constant, std::size_t reference, std::size_t symbol) {
@@ -58,64 +94,68 @@ void AssemblyRecord::resolved(bool constant, std::size_t reference, std::size_t 
         static_cast<std::uint32_t>(symbol);
 }
 
-void AssemblyRecord::defined(bool constant, std::string_view name, std::uint16_t value,
-                             std::size_t reached) {
-    SymbolRecord record;
-    record.constant = constant;
-    record.value = value;
-    if (!lines.empty() && lines.back().lineClass != LineClass::notRead) {
-        record.line = lines.back().number;
-        record.span = span(name);
+void AssemblyRecord::passesEnded(const AssemblyState& state, PassOneEnd end, std::int64_t endLine) {
+    passOneEnd = end;
+    passOneEndLine = endLine;
+    // The values (AssembleAddress moves with every line) and the use counts, as the passes leave
+    // them.
+    for (const bool constant : {false, true}) {
+        const SymbolTable& table = constant ? state.constants : state.labels;
+        std::vector<SymbolRecord>& symbols = constant ? constants : labels;
+        for (std::size_t i = 0; i < symbols.size() && i < table.size(); ++i) {
+            symbols[i].uses = table.useCounts[i];
+            symbols[i].value = table.values[i];
+        }
     }
-    record.reached = static_cast<std::uint32_t>(reached);
-    (constant ? constants : labels).push_back(std::move(record));
+}
+
+void AssemblyRecord::message(const Message& message) {
+    const MessageRow& row = messageRow(message.id);
+    if (row.code.empty()) {
+        return;
+    }
+    std::int64_t line = message.line;
+    Span where = message.span;
+    switch (message.subject) {
+        case Message::Subject::none:
+            break;
+        case Message::Subject::labelReference:
+        case Message::Subject::constantReference: {
+            const bool constant = message.subject == Message::Subject::constantReference;
+            const ReferenceRecord& reference =
+                (constant ? constantReferences : labelReferences)[message.index];
+            line = reference.line;
+            where = reference.token;
+            break;
+        }
+        case Message::Subject::label:
+        case Message::Subject::constant: {
+            const bool constant = message.subject == Message::Subject::constant;
+            const SymbolRecord& symbol = (constant ? constants : labels)[message.index];
+            line = symbol.line;
+            where = symbol.span;
+            break;
+        }
+    }
+    add(row.severity, row.code, line, where, message);
 }
 
 void AssemblyRecord::add(Severity severity, std::string_view code, std::int64_t line, Span where,
-                         std::string_view message, std::string_view text) {
+                         const Message& message) {
     Diagnostic diagnostic;
     diagnostic.severity = severity;
     diagnostic.code = code;
     diagnostic.line = line;
     diagnostic.span = where;
-    diagnostic.message = message;
-    diagnostic.text = text;
+    renderDescription(diagnostic.message, message);
+    renderConsole(diagnostic.text, message);
     if (severity == Severity::error) {
-        diagnostic.afterFirstError = firstError.has_value();
+        diagnostic.afterFirstError = firstError.has_value() && !message.continuesPrevious;
         if (!firstError) {
             firstError = diagnostics.size();
         }
     }
     diagnostics.push_back(std::move(diagnostic));
-}
-
-void AssemblyRecord::lineDiagnostic(Severity severity, std::string_view code,
-                                    std::string_view culprit, std::string_view message,
-                                    std::string_view text) {
-    if (severity == Severity::error) {
-        lines.back().failed = true;
-    }
-    add(severity, code, lines.back().number, span(culprit), message, text);
-}
-
-void AssemblyRecord::referenceDiagnostic(Severity severity, std::string_view code, bool constant,
-                                         std::size_t reference, std::string_view message,
-                                         std::string_view text) {
-    const ReferenceRecord& where = (constant ? constantReferences : labelReferences)[reference];
-    add(severity, code, where.line, where.token, message, text);
-}
-
-void AssemblyRecord::symbolDiagnostic(Severity severity, std::string_view code, bool constant,
-                                      std::size_t symbol, std::string_view message,
-                                      std::string_view text) {
-    const SymbolRecord& where = (constant ? constants : labels)[symbol];
-    add(severity, code, where.line, where.span, message, text);
-}
-
-void AssemblyRecord::runDiagnostic(Severity severity, std::string_view code,
-                                   std::string_view message, std::string_view text,
-                                   std::int64_t line, Span where) {
-    add(severity, code, line, where, message, text);
 }
 
 }  // namespace zoltas

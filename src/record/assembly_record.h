@@ -1,7 +1,6 @@
-// The structured record of a run: what every line was and placed, every symbol and reference
-// with its line, every error and warning with its line and the exact text zoltas prints for it.
-// The passes fill it as they assemble, when a tool hands one in; zoltas itself never does, and
-// then each hook costs one test of a null pointer.
+// The structured record of a run, for the tools: what every line was and placed, every symbol
+// and reference with its line, every error and warning with its line and the exact text zoltas
+// prints for it. It listens to the passes; they do not know it is there.
 #pragma once
 
 #include <climits>
@@ -12,40 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "source/run_listener.h"
+
 namespace zoltas {
-
-// Columns of a line, 0-based, counted in bytes, `end` exclusive.
-struct Span {
-    std::uint32_t begin = 0;
-    std::uint32_t end = 0;
-    friend bool operator==(const Span&, const Span&) = default;
-};
-
-enum class LineClass : std::uint8_t {
-    skipped,      // one or two characters: counted, not handled
-    comment,      // ";"
-    directive,    // "."
-    instruction,  // TAB
-    label,        // anything else
-    notRead,      // after ".end", the word limit or an error: zoltas never reads it
-};
-
-enum class DirectiveKind : std::uint8_t {
-    tooShort,    // exactly three characters: an error
-    control,     // one of the 22 names; `controlIndex` says which
-    dataWord,    // ".d"
-    character,   // ".a"
-    zeroString,  // ".z"
-    string,      // ".s"
-    constant,    // ".c"
-    unknown,     // no name and no data selector: ignored
-};
 
 // A line's record; packed, since a tool keeps one for every line of the source.
 struct LineRecord {
-    // The column a line has not: no character is skipped after its directive's name.
-    static constexpr std::uint32_t kNoColumn = UINT32_MAX;
-
     std::int64_t number = 0;
     std::uint64_t offset = 0;       // of the line's first byte in the source
     std::uint32_t length = 0;       // without its line end
@@ -58,7 +29,7 @@ struct LineRecord {
     // label's ":", after the token of ".org" or ".lim".
     Span ignored;
     // The character after a directive's name that is skipped whatever it is, or kNoColumn.
-    std::uint32_t skipped = kNoColumn;
+    std::uint32_t skippedColumn = kNoColumn;
     std::uint16_t addressBefore = 0;
     std::uint16_t addressAfter = 0;
     std::uint16_t opcodeWord = 0;
@@ -99,8 +70,6 @@ struct SymbolRecord {
     bool constant = false;
 };
 
-enum class Severity { error, warning, note };
-
 struct Diagnostic {
     Severity severity = Severity::error;
     std::string code;       // a stable name: "invalid-instruction", "unused-label", ...
@@ -116,14 +85,10 @@ struct Diagnostic {
     bool afterFirstError = false;
 };
 
-enum class PassOneEnd { endOfSource, endDirective, wordLimit, error };
-
-class AssemblyRecord {
+class AssemblyRecord : public RunListener {
   public:
-    // Tools that want every error in one run: a failing line is recorded and the next one
-    // handled, and passes 2 and 3 go on past an undefined symbol. The first error is still the
-    // one zoltas reports; later ones would never be met by zoltas.
-    bool continueAfterErrors = false;
+    // Holds the built-in AssembleAddress, entry 0 of both tables.
+    AssemblyRecord();
 
     std::vector<LineRecord> lines;
     // Every word that pass 1 placed, as it placed it, line after line: each line's wordsPlaced in
@@ -141,45 +106,16 @@ class AssemblyRecord {
     PassOneEnd passOneEnd = PassOneEnd::endOfSource;
     std::int64_t passOneEndLine = 0;
 
-    // Hooks for the passes.
-    void startLine(std::int64_t number, std::string_view line, std::uint64_t offset,
-                   std::uint16_t address, LineClass lineClass);
-    void endLine(std::uint16_t address);
-    void placed(std::uint16_t word) {
-        words.push_back(word);
-        ++lines.back().wordsPlaced;
-    }
-    [[nodiscard]] LineRecord& line() { return lines.back(); }
-    // The columns of `piece`, a part of the line being handled.
-    [[nodiscard]] Span span(std::string_view piece) const;
-
-    void number(std::string_view text, std::size_t digitsEnd, std::optional<std::int32_t> value);
-    void reference(bool constant, std::string_view token, std::string_view name,
-                   std::uint16_t address);
-    void resolved(bool constant, std::size_t reference, std::size_t symbol);
-    // `reached` is the entry that lookups of the name reach: this one, or an earlier one.
-    void defined(bool constant, std::string_view name, std::uint16_t value, std::size_t reached);
-
-    // A diagnostic of the line being handled, about `culprit` (a part of it, or empty for the
-    // whole line). `text` is what zoltas prints, `message` the description within it.
-    void lineDiagnostic(Severity severity, std::string_view code, std::string_view culprit,
-                        std::string_view message, std::string_view text);
-    // A diagnostic at a reference's line (undefined symbols) or a symbol's (unused symbols).
-    void referenceDiagnostic(Severity severity, std::string_view code, bool constant,
-                             std::size_t reference, std::string_view message,
-                             std::string_view text);
-    void symbolDiagnostic(Severity severity, std::string_view code, bool constant,
-                          std::size_t symbol, std::string_view message, std::string_view text);
-    // A diagnostic of the run rather than of a line being handled: the source cannot be read,
-    // an output is refused (at the line of the ".out" that named it, or about no line).
-    void runDiagnostic(Severity severity, std::string_view code, std::string_view message,
-                       std::string_view text, std::int64_t line = 0, Span where = {});
+    void message(const Message& message) override;
+    void lineRead(const LineEvent& line) override;
+    void resolved(bool constant, std::size_t reference, std::size_t symbol) override;
+    void lineNotRead(std::int64_t number, std::string_view text, std::uint64_t offset,
+                     std::uint16_t address) override;
+    void passesEnded(const AssemblyState& state, PassOneEnd end, std::int64_t endLine) override;
 
   private:
     void add(Severity severity, std::string_view code, std::int64_t line, Span where,
-             std::string_view message, std::string_view text);
-
-    std::string_view current_;  // the line being handled
+             const Message& message);
 };
 
 }  // namespace zoltas

@@ -50,7 +50,7 @@ std::size_t SymbolTable::probe(std::string_view name, std::uint32_t hash) const 
     return i;
 }
 
-std::optional<std::size_t> SymbolTable::find(std::string_view name) const {
+std::optional<std::size_t> SymbolTable::findName(std::string_view name) const {
     if (slots_.empty()) {
         return std::nullopt;
     }

@@ -9,16 +9,10 @@
 #include <vector>
 
 #include "base/name_list.h"
-#include "record/assembly_record.h"
+#include "messages/message.h"
 #include "source/syntax.h"
 
 namespace zoltas {
-
-// A number read from the source keeps its low 16 bits when it becomes a word or an address:
-// -1 becomes 0xFFFF and 65536 becomes 0x0000.
-constexpr std::uint16_t toWord(std::int32_t value) {
-    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value));
-}
 
 // 65,536 words indexed by a 16-bit address, so no index can leave the image.
 class WordImage {
@@ -37,9 +31,6 @@ enum class OutputFormat { crom, bin };
 
 // The size limit in words until a ".lim" line sets another.
 inline constexpr std::uint16_t kInitialSizeLimit = 0xFFFF;
-
-// The outcome of handling one source line.
-enum class LineResult { proceed, endOfSource, abortRun };
 
 // Labels or constants: parallel sequences, appended only, so an index is the definition order.
 class SymbolTable {
@@ -61,9 +52,9 @@ class SymbolTable {
     // Entry 0 follows the address at the start of every line.
     void setAssembleAddress(std::uint16_t address) { values[0] = address; }
 
-    // The first entry whose name equals `name` with only A to Z folded: the same answer as
-    // findName over `names`, from an index instead of a scan.
-    [[nodiscard]] std::optional<std::size_t> find(std::string_view name) const;
+    // The first entry whose name equals `name` with only A to Z folded, found through an index
+    // rather than a scan of `names`.
+    [[nodiscard]] std::optional<std::size_t> findName(std::string_view name) const;
 
     [[nodiscard]] std::size_t size() const { return names.size(); }
 
@@ -103,10 +94,12 @@ struct AssemblyState {
 
     OutputFormat outputFormat = OutputFormat::crom;
     std::string outputName;
+    // The ".out" line that set the output's name, and its name's columns; 0 for none.
+    std::int64_t outputNameLine = 0;
+    Span outputNameSpan;
     std::string inputName;
     bool logEnabled = false;
     bool warningsEnabled = true;
-    std::int64_t warningCount = 0;
 
     bool literalMode = false;
     bool counting = false;
@@ -120,27 +113,10 @@ struct AssemblyState {
     ReferenceList labelRefs;
     ReferenceList constantRefs;
 
-    // Filled as the passes go when a tool asks for the record of the run; zoltas never does.
-    AssemblyRecord* record = nullptr;
-
     // Writes `word` at the current address and moves on by one, wrapping after 0xFFFF.
     void place(std::uint16_t word) {
         image[address] = word;
         ++address;
-        if (record != nullptr) {
-            record->placed(word);
-        }
-    }
-
-    // A symbolic word at `wordAddress`: `token` starts with "/" (a label, resolved in pass 3) or
-    // "\" (a constant, pass 2); the name is cut from it by referenceName.
-    void refer(std::string_view token, std::uint16_t wordAddress) {
-        const bool constant = token[0] == '\\';
-        const std::string_view name = referenceName(token);
-        (constant ? constantRefs : labelRefs).record(name, wordAddress);
-        if (record != nullptr) {
-            record->reference(constant, token, name, wordAddress);
-        }
     }
 };
 

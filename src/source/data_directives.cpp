@@ -1,101 +1,100 @@
 #include "source/data_directives.h"
 
-#include <string>
-
-#include "source/line_errors.h"
 #include "source/syntax.h"
 
 namespace zoltas {
 
 namespace {
 
-constexpr std::size_t kArgument = 3;
+using enum MessageId;
 
 // The selector at position 1 is the name; position 2 is skipped; the argument is the rest.
-void noteArgument(AssemblyState& state, std::string_view line) {
-    if (state.record != nullptr) {
-        state.record->line().skipped = 2;
-        state.record->line().argument = state.record->span(line.substr(kArgument));
+constexpr std::size_t kDataArgument = 3;
+
+// ".d 42", ".d $2A", ".d /label", ".d \constant". A reference leaves 0 in the word until pass 2
+// or 3 writes the symbol's value there.
+void dataWord(const AssemblyState& state, std::string_view line, LineReading& reading) {
+    const std::string_view argument = line.substr(kDataArgument);
+    if (argument[0] == '/' || argument[0] == '\\') {
+        const std::string_view name = referenceName(argument);
+        reading.reference =
+            ReferenceRead{argument[0] == '\\', spanOf(line, argument.substr(0, 1 + name.size())),
+                          spanOf(line, name), state.address};
+        reading.place(0);
+        reading.say(referenceMarked);
+        return;
     }
+    const auto value = readNumberOn(reading, line, argument);
+    if (!value) {
+        return;
+    }
+    reading.place(toWord(*value));
+    reading.say(valueInserted).number("value", *value);
+}
+
+// ".a x": the character at position 3, no quotes expected, the rest of the line ignored.
+void character(std::string_view line, LineReading& reading) {
+    const std::string_view c = line.substr(kDataArgument, 1);
+    reading.place(characterWord(c[0]));
+    reading.say(characterInserted).text("character", c);
+}
+
+void string(std::string_view line, LineReading& reading, bool zeroTerminated) {
+    reading.characters = stringBody(line);
+    reading.zeroTerminated = zeroTerminated;
+    reading.say(zeroTerminated ? zeroStringInserted : stringInserted)
+        .number("length", static_cast<std::int64_t>(reading.characters.size()));
+}
+
+void constant(const AssemblyState&, std::string_view line, LineReading& reading) {
+    const ConstantParts parts = constantParts(line);
+    const auto value = readNumberOn(reading, line, parts.valueText);
+    if (!value) {
+        return;
+    }
+    reading.definition = Definition{true, spanOf(line, parts.name), toWord(*value)};
+    reading.say(constantCreated).text("name", parts.name).number("value", *value);
 }
 
 }  // namespace
 
-// ".d 42", ".d $2A", ".d /label", ".d \constant". A reference leaves 0 in the word until pass 2
-// or 3 writes the symbol's value there.
-LineResult emitDataWord(AssemblyState& state, Reporter& reporter, std::string_view line) {
-    const std::string_view argument = line.substr(kArgument);
-    noteArgument(state, line);
-    if (argument[0] == '/' || argument[0] == '\\') {
-        state.refer(argument, state.address);
-        state.place(0);
-        reporter.logLine("Marked address for token");
-        return LineResult::proceed;
-    }
-    const auto value = readNumberOrReport(state, reporter, argument);
-    if (!value) {
-        return LineResult::abortRun;
-    }
-    state.place(toWord(*value));
-    // The value as read, not its stored 16 bits: 70000 logs as $11170 [70000].
-    reporter.logLine([&] { return "Inserted value " + formatValue(*value, '0'); });
-    return LineResult::proceed;
+std::string_view stringBody(std::string_view line) {
+    return line.size() > kDataArgument + 2
+               ? line.substr(kDataArgument + 1, line.size() - kDataArgument - 2)
+               : std::string_view{};
 }
 
-// ".a x": the character at position 3, no quotes expected, the rest of the line ignored.
-LineResult emitCharacter(AssemblyState& state, Reporter& reporter, std::string_view line) {
-    const char c = line[kArgument];
-    noteArgument(state, line);
-    state.place(characterWord(c));
-    reporter.logLine([&] { return "Inserted character " + std::string(1, c); });
-    return LineResult::proceed;
-}
-
-// ".z 'text'" and ".s 'text'": the argument's first character and the line's last character are
-// the delimiters, whatever they are, so quotes inside the text need no escape. An argument of
-// one character has no text between its delimiters: it places what an empty string places.
-LineResult emitString(AssemblyState& state, Reporter& reporter, std::string_view line,
-                      bool zeroTerminated) {
-    const std::string_view text = line.size() > kArgument + 2
-                                      ? line.substr(kArgument + 1, line.size() - kArgument - 2)
-                                      : std::string_view{};
-    noteArgument(state, line);
-    for (const char c : text) {
-        state.place(characterWord(c));
-    }
-    if (zeroTerminated) {
-        state.place(0);
-    }
-    reporter.logLine([&] {
-        return "Inserted " + std::to_string(text.size()) +
-               (zeroTerminated ? " byte zero-terminated string" : " byte unterminated string");
-    });
-    return LineResult::proceed;
-}
-
-// ".c NAME=value": the name is everything before the first "=", untrimmed, so "SIZE = 8"
-// defines "SIZE ". Without "=" the last character is dropped and the value text is empty.
-LineResult defineConstant(AssemblyState& state, Reporter& reporter, std::string_view line) {
-    const std::string_view argument = line.substr(kArgument);
+ConstantParts constantParts(std::string_view line) {
+    const std::string_view argument = line.substr(kDataArgument);
     std::size_t equals = argument.find('=');
     if (equals == std::string_view::npos) {
         equals = argument.size() - 1;
     }
-    const std::string_view name = argument.substr(0, equals);
-    const std::string_view valueText = argument.substr(equals + 1);
-    noteArgument(state, line);
-    const auto value = readNumberOrReport(state, reporter, valueText);
-    if (!value) {
-        return LineResult::abortRun;
+    return {argument.substr(0, equals), argument.substr(equals + 1)};
+}
+
+void readDataDirective(const AssemblyState& state, std::string_view line, LineReading& reading) {
+    reading.skippedColumn = 2;
+    reading.argument = spanOf(line, line.substr(kDataArgument));
+    switch (reading.directive) {
+        case DirectiveKind::dataWord:
+            dataWord(state, line, reading);
+            break;
+        case DirectiveKind::character:
+            character(line, reading);
+            break;
+        case DirectiveKind::zeroString:
+            string(line, reading, true);
+            break;
+        case DirectiveKind::string:
+            string(line, reading, false);
+            break;
+        case DirectiveKind::constant:
+            constant(state, line, reading);
+            break;
+        default:
+            break;
     }
-    const std::size_t reached = state.constants.define(name, toWord(*value));
-    if (state.record != nullptr) {
-        state.record->defined(true, name, toWord(*value), reached);
-    }
-    reporter.logLine([&] {
-        return joined({"Created constant \"", name, "\" with value of ", formatValue(*value, '0')});
-    });
-    return LineResult::proceed;
 }
 
 }  // namespace zoltas

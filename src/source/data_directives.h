@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "messages/reporter.h"
 #include "source/assembly_state.h"
+#include "source/line_reading.h"
 
 namespace zoltas {
 
@@ -16,13 +16,21 @@ namespace zoltas {
     return static_cast<std::uint16_t>(static_cast<std::int16_t>(static_cast<signed char>(c)));
 }
 
-[[nodiscard]] LineResult emitDataWord(AssemblyState& state, Reporter& reporter,
-                                      std::string_view line);
-[[nodiscard]] LineResult emitCharacter(AssemblyState& state, Reporter& reporter,
-                                       std::string_view line);
-[[nodiscard]] LineResult emitString(AssemblyState& state, Reporter& reporter, std::string_view line,
-                                    bool zeroTerminated);
-[[nodiscard]] LineResult defineConstant(AssemblyState& state, Reporter& reporter,
-                                        std::string_view line);
+// The text between a string's delimiters: the argument's first character and the line's last,
+// whatever they are, so quotes inside need no escape. An argument of one character has no text
+// between its delimiters: it places what an empty string places.
+[[nodiscard]] std::string_view stringBody(std::string_view line);
+
+// The name and the value text of ".c NAME=value": the name is everything before the first "=",
+// untrimmed, so "SIZE = 8" defines "SIZE ". Without "=" the last character is dropped and the
+// value text is empty.
+struct ConstantParts {
+    std::string_view name;
+    std::string_view valueText;
+};
+[[nodiscard]] ConstantParts constantParts(std::string_view line);
+
+// Reads the data or constant directive that `reading.directive` names.
+void readDataDirective(const AssemblyState& state, std::string_view line, LineReading& reading);
 
 }  // namespace zoltas

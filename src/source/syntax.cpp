@@ -108,7 +108,7 @@ std::string_view referenceName(std::string_view token) {
             return token.substr(1, k - 1);
         }
     }
-    return token.size() > 1 ? token.substr(1) : std::string_view{};
+    return token.substr(1);
 }
 
 bool equalFolded(std::string_view a, std::string_view b) {
@@ -121,15 +121,6 @@ bool equalFolded(std::string_view a, std::string_view b) {
         }
     }
     return true;
-}
-
-std::optional<std::size_t> findName(const NameList& names, std::string_view name) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (equalFolded(names[i], name)) {
-            return i;
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace zoltas

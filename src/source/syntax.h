@@ -19,6 +19,12 @@ constexpr bool isSeparator(char c) {
     return c == '\t' || c == ' ' || c == ';';
 }
 
+// A number read from the source keeps its low 16 bits when it becomes a word or an address:
+// -1 becomes 0xFFFF and 65536 becomes 0x0000.
+constexpr std::uint16_t toWord(std::int32_t value) {
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value));
+}
+
 // Index of the first separator, except that a text without one, or whose first separator is its
 // last character, ends at its full length ("nop " is a four-character token).
 [[nodiscard]] std::size_t tokenEnd(std::string_view text);
@@ -36,7 +42,7 @@ struct NumberReading {
 [[nodiscard]] NumberReading readNumberPrefix(std::string_view text);
 
 // The name after the "/" or "\" that starts `token`. A blank or TAB ends it; a ";" ends it too
-// but stays its last character.
+// but stays its last character. `token` is not empty.
 [[nodiscard]] std::string_view referenceName(std::string_view token);
 
 // Lowers A to Z only; every other byte stays as it is.
@@ -51,8 +57,5 @@ constexpr char foldAscii(char c) {
 [[nodiscard]] inline std::uint64_t foldedHash(std::string_view name, const HashKey& key) {
     return sipHash13(name, key, [](char c) { return foldAscii(c); });
 }
-
-// Index of the first name equal to `name` with only A to Z folded.
-[[nodiscard]] std::optional<std::size_t> findName(const NameList& names, std::string_view name);
 
 }  // namespace zoltas

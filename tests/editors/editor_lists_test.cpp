@@ -69,8 +69,8 @@ Lists assemblerLists() {
     for (const std::string_view name : controlDirectiveNames()) {
         lists.controlDirectives.emplace_back(name);
     }
-    for (const char selector : kDataSelectors) {
-        lists.dataSelectors.emplace_back(1, selector);
+    for (const DataSelector& selector : dataSelectors()) {
+        lists.dataSelectors.emplace_back(selector.name);
     }
     return lists;
 }

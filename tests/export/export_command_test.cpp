@@ -189,11 +189,12 @@ TEST(ExportCommand, RefusesWhatItCannotDo) {
     }
 }
 
-// The error a source ends with is zoltas's own, line number and all.
+// A source's error is zoltas's, in the form every subcommand reports a source's errors in; a CROM
+// file's error is the one zoltdis gives.
 TEST(ExportCommand, ReportsASourceErrorAsZoltasDoes) {
     const std::map<std::string, std::string> sources = {
-        {"\tnop\n\tfoo\n", "L2\tERROR: Invalid instruction foo!\n"},
-        {"\tjmp /nowhere\n", "Error: Undefined label \"nowhere\"\n"},
+        {"\tnop\n\tfoo\n", "in:2:2: error: Invalid instruction foo! [invalid-instruction]\n"},
+        {"\tjmp /nowhere\n", "in:1:6: error: Undefined label \"nowhere\" [undefined-label]\n"},
         {"M0000=0003\nM0002=0004\n", "L2\tERROR: Address $0002 does not follow the one before\n"},
     };
     for (const auto& [source, error] : sources) {

@@ -21,7 +21,7 @@ std::string checkDisagreement(const std::map<std::string, std::string>& files) {
     const InMemoryRun zoltas = runZoltas(files, {"prog.asm", "output.rom", "rom"});
     MemoryFileSystem memory;
     memory.files = files;
-    const Analysis analysis = analyzeSource(memory, "prog.asm", true);
+    const Analysis analysis = analyzeSource(memory, "prog.asm", ErrorPolicy::goOn);
     const std::vector<Diagnostic> found = diagnoseSource(analysis, {});
     const Diagnostic* first = nullptr;
     for (const Diagnostic& d : found) {

@@ -38,8 +38,8 @@ TEST(DirectiveHelp, SaysWhatTheReadmeSaysForEveryDirective) {
     for (const std::string_view name : controlDirectiveNames()) {
         EXPECT_TRUE(directiveHelp(name).has_value()) << name;
     }
-    for (const char selector : kDataSelectors) {
-        EXPECT_TRUE(directiveHelp(std::string_view(&selector, 1)).has_value()) << selector;
+    for (const DataSelector& selector : dataSelectors()) {
+        EXPECT_TRUE(directiveHelp(selector.name).has_value()) << selector.name;
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 std::vector<Diagnostic> diagnose(const std::string& source, const LintOptions& options = {}) {
     MemoryFileSystem files;
     files.files["prog.asm"] = source;
-    return diagnoseSource(analyzeSource(files, "prog.asm", true), options);
+    return diagnoseSource(analyzeSource(files, "prog.asm", ErrorPolicy::goOn), options);
 }
 
 bool has(const std::vector<Diagnostic>& found, std::string_view code, std::int64_t line,
@@ -116,7 +116,7 @@ TEST(Lint, SwitchedOffByNameAndSilencedByTheCommentBeforeTheLine) {
 TEST(Lint, TheExamplesHaveNoWarnings) {
     for (const char* name : {"countdown.asm", "message.asm", "vectors.asm"}) {
         DiskFileSystem files(ZOLTAS_SOURCE_DIR "/examples");
-        const auto found = diagnoseSource(analyzeSource(files, name, true), {});
+        const auto found = diagnoseSource(analyzeSource(files, name, ErrorPolicy::goOn), {});
         EXPECT_EQ(list(found), "") << name;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "isa/instruction_line.h"
 #include "source/syntax.h"
 
 namespace zoltas {
@@ -75,8 +76,7 @@ TEST(EncodeInstruction, EncodesMnemonicsAndNumericOperands) {
         {"lda -$10", 0x0001, 0, true, false, Problem::notANumber},
     };
     for (const Row& row : rows) {
-        AssemblyState state;
-        const InstructionEncoding e = encodeInstruction(row.text, tokenEnd(row.text), state);
+        const InstructionEncoding e = encodeInstruction(row.text, tokenEnd(row.text));
         SCOPED_TRACE('"' + row.text + '"');
         EXPECT_EQ(e.invalid, row.invalid);
         EXPECT_EQ(e.operandProblem, row.problem);
@@ -89,12 +89,11 @@ TEST(EncodeInstruction, EncodesMnemonicsAndNumericOperands) {
             EXPECT_EQ(e.operandWord, row.operand);
         }
         EXPECT_FALSE(e.operandIsReference);
-        EXPECT_TRUE(state.labelRefs.names.empty());
-        EXPECT_TRUE(state.constantRefs.names.empty());
     }
 }
 
-TEST(EncodeInstruction, RecordsReferenceOperandsAtTheNextAddress) {
+// The instruction line reads the reference; the loop records it when the line is applied.
+TEST(ReadInstructionLine, ReadsReferenceOperandsForTheNextAddress) {
     struct RefRow {
         std::string text;
         std::uint16_t address;
@@ -114,18 +113,17 @@ TEST(EncodeInstruction, RecordsReferenceOperandsAtTheNextAddress) {
     for (const RefRow& row : rows) {
         AssemblyState state;
         state.address = row.address;
-        const InstructionEncoding e = encodeInstruction(row.text, tokenEnd(row.text), state);
+        const std::string line = "\t" + row.text;
+        const LineReading reading = readInstructionLine(state, line);
         SCOPED_TRACE('"' + row.text + '"');
-        EXPECT_TRUE(e.twoWord);
-        EXPECT_TRUE(e.operandIsReference);
-        EXPECT_EQ(e.referenceIsConstant, row.constant);
-        EXPECT_EQ(e.operandWord, 0);
-        const ReferenceList& used = row.constant ? state.constantRefs : state.labelRefs;
-        const ReferenceList& unused = row.constant ? state.labelRefs : state.constantRefs;
-        ASSERT_EQ(used.names.size(), 1u);
-        EXPECT_EQ(used.names[0], row.name);
-        EXPECT_EQ(used.addresses[0], row.recordedAt);
-        EXPECT_TRUE(unused.names.empty());
+        EXPECT_EQ(reading.instructionWords, 2);
+        EXPECT_EQ(reading.wordCount, 1);  // the opcode; the operand word is left to patch
+        EXPECT_TRUE(reading.leavesWord);
+        ASSERT_TRUE(reading.reference.has_value());
+        EXPECT_EQ(reading.reference->constant, row.constant);
+        const Span name = reading.reference->name;
+        EXPECT_EQ(line.substr(name.begin, name.end - name.begin), row.name);
+        EXPECT_EQ(reading.reference->address, row.recordedAt);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "source/line_reader.h"
 
-#include "messages/reporter.h"
+#include "messages/emitter.h"
 #include "source/assembly_state.h"
-#include "source/line_loop.h"
+#include "assembly/line_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +68,13 @@ struct PassOne {
     std::ostringstream console;
     Reporter reporter{console};
     AssemblyState state;
+    RunListener nobody;
+    Emitter emitter{reporter, nobody, state.warningsEnabled};
 
     bool run(const std::string& source) {
         std::istringstream in(source);
-        return parseSource(in, state, reporter);
+        LineReader reader(in);
+        return !parseSource(reader, state, emitter, nobody, ErrorPolicy::stopAtFirst).failed;
     }
 };
 

@@ -29,6 +29,16 @@ std::vector<std::string> tableNames(int count) {
     return names;
 }
 
+// The first name equal to `query` with A to Z folded, found the slow way.
+std::optional<std::size_t> scan(const NameList& names, std::string_view query) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (equalFolded(names[i], query)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
 TEST(SymbolTable, FindsWhatTheLinearLookupFindsAtEverySize) {
     // Every size up to past several doublings of the index, each checked in full.
     for (const int count : {1, 5, 11, 12, 13, 24, 25, 49, 97, 193, 400, 1500}) {
@@ -49,7 +59,7 @@ TEST(SymbolTable, FindsWhatTheLinearLookupFindsAtEverySize) {
             queries.push_back(name + " ");
         }
         for (const std::string& query : queries) {
-            ASSERT_EQ(table.find(query), findName(table.names, query))
+            ASSERT_EQ(table.findName(query), scan(table.names, query))
                 << count << " names, looking up \"" << query << '"';
         }
     }

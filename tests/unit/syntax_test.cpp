@@ -138,9 +138,7 @@ TEST(FindName, FoldsOnlyAsciiLettersAndTakesTheFirstMatch) {
         table.define(names[i], 0);
     }
     for (const Row& row : rows) {
-        EXPECT_EQ(findName(names, row.name), row.index) << '"' << row.name << '"';
-        // The symbol table's index must give the same answer as the scan.
-        EXPECT_EQ(table.find(row.name), row.index) << '"' << row.name << '"';
+        EXPECT_EQ(table.findName(row.name), row.index) << '"' << row.name << '"';
     }
 }
 

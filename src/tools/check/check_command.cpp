@@ -167,7 +167,7 @@ int check(const CheckOptions& options, ToolContext& context) {
     std::vector<Checked> checked;
     bool failed = false;
     for (const std::string& name : options.files) {
-        Checked file{analyzeSource(context.files, name, true), {}, 0, 0};
+        Checked file{analyzeSource(context.files, name, ErrorPolicy::goOn), {}, 0, 0};
         file.diagnostics = diagnoseSource(file.analysis, options.lint);
         for (const Diagnostic& d : file.diagnostics) {
             (d.severity == Severity::error ? file.errors : file.warnings) += 1;

@@ -64,11 +64,10 @@ class SourceOverlay : public FileSystem {
 
 }  // namespace
 
-Analysis analyzeSource(FileSystem& files, const std::string& name, bool continueAfterErrors,
+Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy policy,
                        std::optional<std::string> text) {
     Analysis analysis;
     analysis.name = name;
-    analysis.record.continueAfterErrors = continueAfterErrors;
     // An unsaved buffer stands for no file on disk: it cannot be any output's file either.
     FileKey key{~std::uint64_t{0}, ~std::uint64_t{0}};
     if (text) {
@@ -86,7 +85,7 @@ Analysis analyzeSource(FileSystem& files, const std::string& name, bool continue
     }
     if (!analysis.readable) {
         // The passes meet the same failure and report it as zoltas does.
-        analysis.run = runPassesForTool(files, name, &analysis.record);
+        analysis.result = assembleSource(files, name, analysis.record, policy);
         return analysis;
     }
     // Every line, and at most one symbol, reference and number a line, without regrowing.
@@ -99,7 +98,7 @@ Analysis analyzeSource(FileSystem& files, const std::string& name, bool continue
     analysis.record.constantReferences.reserve(lines);
     analysis.record.numbers.reserve(lines);
     SourceOverlay overlay(files, name, analysis.text, key);
-    analysis.run = runPassesForTool(overlay, name, &analysis.record);
+    analysis.result = assembleSource(overlay, name, analysis.record, policy);
     return analysis;
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/file_system.h"
-#include "driver/tool_run.h"
+#include "assembly/tool_assembly.h"
 #include "record/assembly_record.h"
 
 namespace zoltas {
@@ -20,14 +20,14 @@ struct Analysis {
     std::string text;  // the source's bytes, as the passes read them
     bool readable = false;
     AssemblyRecord record;
-    ToolRun run;
+    AssemblyResult result;
 };
 
 // Reads `name` through `files`, or takes `text` as its contents when given (an editor's unsaved
 // buffer), and assembles it. Any other file the run looks at (an output that may be the source)
 // is still found through `files`.
 [[nodiscard]] Analysis analyzeSource(FileSystem& files, const std::string& name,
-                                     bool continueAfterErrors,
+                                     ErrorPolicy policy,
                                      std::optional<std::string> text = std::nullopt);
 
 // The text of a recorded line, without its line end.

@@ -14,6 +14,7 @@ std::string_view colourOf(Severity severity) {
         case Severity::warning:
             return "\x1b[1;35m";
         case Severity::note:
+        case Severity::info:
             return "\x1b[1;36m";
     }
     return "";
@@ -102,6 +103,7 @@ std::string_view severityWord(Severity severity) {
         case Severity::warning:
             return "warning";
         case Severity::note:
+        case Severity::info:
             return "note";
     }
     return "error";

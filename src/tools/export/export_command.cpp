@@ -9,9 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "messages/reporter.h"
-#include "driver/tool_run.h"
+#include "base/text.h"
 #include "output/image_files.h"
+#include "tools/common/analysis.h"
+#include "tools/common/diagnostic_text.h"
 #include "tools/export/formats.h"
 
 namespace zoltas {
@@ -204,8 +205,9 @@ bool startsAsCrom(InputFile& file) {
 
 // The image of the inputs: a HI_/LO_ pair from --start, a CROM file, or a source assembled as
 // zoltas would, writing nothing. Errors are the ones zoltas and zoltdis print for the same files.
-std::optional<MemoryImage> readImage(const ExportArguments& args, FileSystem& files,
-                                     std::ostream& err) {
+std::optional<MemoryImage> readImage(const ExportArguments& args, ToolContext& context) {
+    FileSystem& files = context.files;
+    std::ostream& err = context.err;
     if (args.inputs.size() == 2) {
         std::uint32_t start = 0;
         if (args.start) {
@@ -234,18 +236,13 @@ std::optional<MemoryImage> readImage(const ExportArguments& args, FileSystem& fi
     if (crom) {
         return readCromFile(files, name, err);
     }
-    const ToolRun run = runPassesForTool(files, name);
-    if (run.status != 0) {
-        // The error ends the run, so it is the last line zoltas printed.
-        std::string_view console = run.console;
-        if (console.ends_with('\n')) {
-            console.remove_suffix(1);
-        }
-        const std::size_t lineEnd = console.rfind('\n');
-        err << console.substr(lineEnd == std::string_view::npos ? 0 : lineEnd + 1) << '\n';
+    // A source's errors are reported as every other subcommand reports them.
+    Analysis analysis = analyzeSource(files, name, ErrorPolicy::stopAtFirst);
+    if (analysis.result.status != 0) {
+        (void)writeRunErrors(context, analysis);
         return std::nullopt;
     }
-    return outputImage(run.state);
+    return std::move(analysis.result.image);
 }
 
 // Standard output for the text formats without -o; otherwise the whole file at once, so an
@@ -282,7 +279,7 @@ int runExport(const ExportArguments& args, ToolContext& context) {
         err << "Error: bin is binary and needs -o FILE\n";
         return 1;
     }
-    const auto image = readImage(args, context.files, err);
+    const auto image = readImage(args, context);
     if (!image) {
         return 1;
     }

@@ -1,63 +1,38 @@
 #include "tools/lint/lint.h"
-#include "record/diagnostic_codes.h"
+#include "tools/lint/lint_codes.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
 
-#include "messages/reporter.h"
+#include "base/text.h"
+#include "messages/message_table.h"
 #include "source/control_directives.h"
 #include "source/syntax.h"
+#include "symbols/label_definition.h"
 
 namespace zoltas {
 
 namespace {
 
-constexpr Severity E = Severity::error;
 constexpr Severity W = Severity::warning;
 
-constexpr std::array<DiagnosticRule, 38> kRules{{
-    {codes::invalidDirective, "a directive line of three characters", E, true},
-    {codes::unspecifiedAddress, "\".org\" without an address", E, true},
-    {codes::unspecifiedRelative, "\".rel\" without a sign and an amount", E, true},
-    {codes::invalidSign, "\".rel\" with a sign that is neither \"+\" nor \"-\"", E, true},
-    {codes::unlimitedSize, "\".lim\" without a limit", E, true},
-    {codes::unspecifiedFilename, "\".out\" without a name", E, true},
-    {codes::invalidInstruction, "a mnemonic that is not in the instruction table", E, true},
-    {codes::missingOperand, "a two-word mnemonic without its operand", E, true},
-    {codes::invalidNumber, "a text that holds no number, or one outside 32 bits", E, true},
-    {codes::undefinedConstant, "a \"\\\" reference to no constant", E, true},
-    {codes::undefinedLabel, "a \"/\" reference to no label", E, true},
-    {codes::loadError, "the source cannot be read", E, true},
-    {codes::outputIsSource, "the output file would be the source file", E, true},
-    {codes::cannotCreateOutput, "an output file that cannot be made: a folder, or in none", E,
-     true},
-    {codes::outOfMemory, "memory ran out", E, true},
-    {codes::unusedLabel, "a label that nothing refers to", W, true},
-    {codes::unusedConstant, "a constant that nothing refers to", W, true},
-    {codes::originBackwards, "\".org\" moves the address below the current one", W, true},
-    {codes::labelWithoutColon, "a label line without \":\": its last character is dropped", W,
-     false},
-    {codes::unreachableName, "a name no reference can reach (a blank, a \";\" inside, empty)", W,
-     false},
-    {codes::blankBeforeEquals, "\".c NAME = V\": the blank before \"=\" is part of the name", W,
-     false},
+// The lint's own warnings, after zoltas's errors and warnings, which the message table holds.
+constexpr std::array<DiagnosticRule, 20> kLintRules{{
+    {codes::labelWithoutColon, "a label line without \":\": its last character is dropped", W, false},
+    {codes::unreachableName, "a name no reference can reach (a blank, a \";\" inside, empty)", W, false},
+    {codes::blankBeforeEquals, "\".c NAME = V\": the blank before \"=\" is part of the name", W, false},
     {codes::duplicateSymbol, "a name defined twice: references reach the first", W, false},
-    {codes::assembleAddressDefined, "a symbol named AssembleAddress, which none can reach", W,
-     false},
-    {codes::assembleAddressReference,
-     "AssembleAddress is the address of the last line read, not of this one", W, false},
-    {codes::indentedComment, "a TAB and \";\" is an instruction line: it places a 0x0000 word", W,
-     false},
-    {codes::remarkWord, "a one-character mnemonic or one after \".\" places a 0x0000 word", W,
-     false},
+    {codes::assembleAddressDefined, "a symbol named AssembleAddress, which none can reach", W, false},
+    {codes::assembleAddressReference, "AssembleAddress is the address of the last line read, not of this one", W, false},
+    {codes::indentedComment, "a TAB and \";\" is an instruction line: it places a 0x0000 word", W, false},
+    {codes::remarkWord, "a one-character mnemonic or one after \".\" places a 0x0000 word", W, false},
     {codes::skippedLine, "a line of one or two characters is not read", W, false},
     {codes::operandIgnored, "an operand after a one-word mnemonic is ignored", W, false},
     {codes::extraSeparator, "more than one separator before an operand", W, false},
     {codes::semicolonInName, "a \";\" ends a reference name but stays part of it", W, false},
-    {codes::textAfterString, "text after a string's closing delimiter is part of the string", W,
-     false},
+    {codes::textAfterString, "text after a string's closing delimiter is part of the string", W, false},
     {codes::noBlankAfterDirective, "the character after a directive's name is skipped", W, false},
     {codes::unknownDirective, "a directive that matches no name is ignored", W, false},
     {codes::directiveWord, "\".data\" is \".d\" with the argument \"ta ...\"", W, false},
@@ -66,6 +41,21 @@ constexpr std::array<DiagnosticRule, 38> kRules{{
     {codes::lastLineCut, "the output ends where the last line starts", W, false},
     {codes::numberJunk, "a number followed by text that is not a separator", W, false},
 }};
+
+// zoltas's diagnostics, then the lint's.
+const std::vector<DiagnosticRule>& allRules() {
+    static const std::vector<DiagnosticRule> rules = [] {
+        std::vector<DiagnosticRule> all;
+        for (const MessageRow& row : messageTable()) {
+            if (!row.code.empty()) {
+                all.push_back({row.code, row.summary, row.severity, true});
+            }
+        }
+        all.insert(all.end(), kLintRules.begin(), kLintRules.end());
+        return all;
+    }();
+    return rules;
+}
 
 // Columns as a Span, `end` past the last.
 Span columns(std::size_t begin, std::size_t end) {
@@ -103,7 +93,7 @@ class Linter {
             }
             const std::string_view text = lineText(analysis_, line);
             switch (line.lineClass) {
-                case LineClass::skipped:
+                case LineClass::tooShort:
                     skippedLine(line, text);
                     break;
                 case LineClass::label:
@@ -148,10 +138,10 @@ class Linter {
     }
 
     void labelLine(const LineRecord& line, std::string_view text) {
-        if (text.find(':') == std::string_view::npos) {
+        if (!hasLabelColon(text)) {
             warn(codes::labelWithoutColon, line.number, columns(text.size() - 1, text.size()),
-                 "label line without \":\": it defines " +
-                     inQuotes(text.substr(0, text.size() - 1)) + ", its last character " +
+                 "label line without \":\": it defines " + inQuotes(labelName(text)) +
+                     ", its last character " +
                      inQuotes(text.substr(text.size() - 1)) + " dropped");
         }
     }
@@ -203,10 +193,10 @@ class Linter {
             default:
                 break;
         }
-        if (line.skipped >= text.size() || isBlank(text[line.skipped])) {
+        if (line.skippedColumn >= text.size() || isBlank(text[line.skippedColumn])) {
             return;
         }
-        const char skipped = text[line.skipped];
+        const char skipped = text[line.skippedColumn];
         const bool dataSelector =
             line.directive != DirectiveKind::control && line.directive != DirectiveKind::tooShort;
         if (dataSelector && std::isalnum(static_cast<unsigned char>(skipped)) != 0) {
@@ -216,10 +206,10 @@ class Linter {
                      " with the argument " + inQuotes(text.substr(3)));
             return;
         }
-        warn(codes::noBlankAfterDirective, line.number, columns(line.skipped, line.skipped + 1),
+        warn(codes::noBlankAfterDirective, line.number, columns(line.skippedColumn, line.skippedColumn + 1),
              "the character after " + inQuotes(joined({".", name})) +
                  " is skipped whatever it is: " +
-                 inQuotes(std::string_view(&text[line.skipped], 1)) +
+                 inQuotes(std::string_view(&text[line.skippedColumn], 1)) +
                  " is passed over and the argument starts after it");
     }
 
@@ -477,11 +467,12 @@ bool silenced(const Diagnostic& diagnostic, const Analysis& analysis, const Lint
 }  // namespace
 
 std::span<const DiagnosticRule> diagnosticRules() {
-    return kRules;
+    return allRules();
 }
 
 bool isWarningName(std::string_view name) {
-    return std::any_of(kRules.begin(), kRules.end(), [&](const DiagnosticRule& rule) {
+    const auto& rules = allRules();
+    return std::any_of(rules.begin(), rules.end(), [&](const DiagnosticRule& rule) {
         return rule.name == name && rule.severity == Severity::warning;
     });
 }

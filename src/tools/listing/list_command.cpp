@@ -2,10 +2,11 @@
 
 #include <iomanip>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "messages/reporter.h"
+#include "base/text.h"
 #include "tools/common/diagnostic_text.h"
 #include "tools/lint/lint.h"
 
@@ -31,18 +32,18 @@ std::string hexAddress(std::uint16_t value) {
 class Listing {
   public:
     Listing(std::ostream& out, const Analysis& analysis)
-        : out_(out), analysis_(analysis), patched_(analysis.record.words.size(), false) {
-        for (const auto* references :
-             {&analysis.record.labelReferences, &analysis.record.constantReferences}) {
+        : out_(out), analysis_(analysis), patches_(analysis.record.words.size()) {
+        const AssemblyRecord& record = analysis.record;
+        for (const auto* references : {&record.labelReferences, &record.constantReferences}) {
             for (const ReferenceRecord& reference : *references) {
-                if (reference.symbol && reference.word < patched_.size()) {
-                    patched_[reference.word] = true;
+                if (reference.symbol && reference.word < patches_.size()) {
+                    const auto& symbols = reference.constant ? record.constants : record.labels;
+                    patches_[reference.word] = symbols[*reference.symbol].value;
                 }
             }
         }
-        const AssemblyState& state = analysis.run.state;
-        first_ = state.startAddress;
-        last_ = state.highestAddress;
+        first_ = analysis.result.plan.first;
+        last_ = analysis.result.plan.last;
     }
 
     void write() {
@@ -52,7 +53,7 @@ class Listing {
             writeLine(line);
         }
         out_ << buffer_;
-        if (analysis_.run.status != 0) {
+        if (analysis_.result.status != 0) {
             out_ << "\nno output: zoltas ends with an error\n";
             return;
         }
@@ -68,10 +69,13 @@ class Listing {
     // The line's word number `index` of the record, at `address`, with its marker, in five
     // characters: as placed, or as pass 2 or 3 patched it.
     std::string word(std::uint64_t index, std::uint16_t address) const {
-        const WordImage& image = analysis_.run.state.image;
-        const bool patched = patched_[index];
-        const std::uint16_t value = patched ? image[address] : analysis_.record.words[index];
-        const bool written = address >= first_ && address <= last_ && value == image[address];
+        const std::optional<std::uint16_t> patch = patches_[index];
+        const bool patched = patch.has_value();
+        const std::uint16_t value = patch.value_or(analysis_.record.words[index]);
+        const MemoryImage& image = analysis_.result.image;
+        const bool written = address >= first_ && address <= last_ &&
+                             static_cast<std::size_t>(address - first_) < image.words.size() &&
+                             value == image.words[address - first_];
         std::string text = hex4(value);
         text += !written ? kNotWritten : (patched ? kPatched : ' ');
         return text;
@@ -112,7 +116,7 @@ class Listing {
             row(number, line.addressBefore, "not read", source);
             return;
         }
-        if (line.lineClass == LineClass::skipped) {
+        if (line.lineClass == LineClass::tooShort) {
             row(number, line.addressBefore, "skipped", source);
             return;
         }
@@ -133,7 +137,7 @@ class Listing {
 
     std::ostream& out_;
     const Analysis& analysis_;
-    std::vector<bool> patched_;    // by word of the record
+    std::vector<std::optional<std::uint16_t>> patches_;  // by word of the record: its final value
     std::uint64_t wordIndex_ = 0;  // of the line's first word
     std::uint16_t first_ = 0;
     std::uint16_t last_ = 0;
@@ -152,7 +156,7 @@ void addListCommand(CLI::App& zolt, ToolContext& context) {
         "list", "List each source line with its line number, address and the words it placed");
     command->add_option("FILE", *file, kSourceArgumentHelp)->required();
     command->callback([file, &context] {
-        const Analysis analysis = analyzeSource(context.files, *file, false);
+        const Analysis analysis = analyzeSource(context.files, *file, ErrorPolicy::stopAtFirst);
         if (analysis.readable) {
             writeListing(context.out, analysis);
         }

@@ -390,8 +390,8 @@ json completion(const DocumentView& view, const json& params) {
     } else if (!before.empty() && before[0] == '.' && inFirstToken) {
         std::vector<std::string_view> names(controlDirectiveNames().begin(),
                                             controlDirectiveNames().end());
-        for (const char selector : kDataSelectors) {
-            names.emplace_back(&kDataSelectors[kDataSelectors.find(selector)], 1);
+        for (const DataSelector& selector : dataSelectors()) {
+            names.push_back(selector.name);
         }
         for (const std::string_view name : names) {
             json item = {{"label", std::string(name)}, {"kind", 14}};
@@ -521,7 +521,7 @@ void LanguageServer::analyze(const std::string& uri, Document& document, std::ve
     document.positions.reset();
     document.analysis.reset();
     document.analysis =
-        std::make_unique<Analysis>(analyzeSource(files_, nameOfUri(uri), true, document.text));
+        std::make_unique<Analysis>(analyzeSource(files_, nameOfUri(uri), ErrorPolicy::goOn, document.text));
     document.positions = std::make_unique<ProtocolPositions>(document.analysis->text);
     const DocumentView view(*document.analysis, *document.positions, uri);
     json diagnostics = json::array();

@@ -157,7 +157,7 @@ void addSymbolsCommand(CLI::App& zolt, ToolContext& context) {
                      "table (the default), or plain: \"NAME = $hhhh\" lines, constants with \\")
         ->check(CLI::IsMember({"table", "plain"}));
     command->callback([options, &context] {
-        const Analysis analysis = analyzeSource(context.files, options->file, false);
+        const Analysis analysis = analyzeSource(context.files, options->file, ErrorPolicy::stopAtFirst);
         if (analysis.readable) {
             if (options->format == "plain") {
                 writeSymbolFile(context.out, analysis);

@@ -1,0 +1,41 @@
+// Pass 1: reads the source line by line, hands each line to the reader of its class, applies
+// what was read to the state, and tells the emitter and the listener.
+#pragma once
+
+#include <cstdint>
+
+#include "messages/emitter.h"
+#include "source/assembly_state.h"
+#include "source/line_reader.h"
+#include "source/run_listener.h"
+
+namespace zoltas {
+
+// zoltas stops at the first error; a tool that wants every error goes on past it, through the
+// rest of pass 1 and through passes 2 and 3.
+enum class ErrorPolicy : std::uint8_t { stopAtFirst, goOn };
+
+// Pass 1 reads no line of three or more characters once the highest address lies this many words
+// above the start address, or more: two below the size limit. A limit of 0 or 1 gives a negative
+// distance, which stops pass 1 at the first such line.
+[[nodiscard]] constexpr std::int32_t wordLimitDistance(std::uint16_t sizeLimit) {
+    return static_cast<std::int32_t>(sizeLimit) - 2;
+}
+
+// What a line holds when nothing has been applied yet: the reader of its class, on the state as
+// it stands. `line` has at least three characters.
+[[nodiscard]] LineReading readLine(const AssemblyState& state, std::string_view line);
+
+struct PassOneOutcome {
+    PassOneEnd end = PassOneEnd::endOfSource;
+    std::int64_t endLine = 0;  // the line it ended at; 0 at the end of the source
+    bool failed = false;       // a line had an error
+};
+
+// Ends at the end of the source, at ".end", at the word limit, or at the first error when the
+// policy says so. A read error ends the lines as the end of the source does: the reader tells the
+// caller which it was.
+[[nodiscard]] PassOneOutcome parseSource(LineReader& reader, AssemblyState& state, Emitter& emitter,
+                                         RunListener& listener, ErrorPolicy policy);
+
+}  // namespace zoltas

@@ -1,0 +1,84 @@
+#include "assembly/tool_assembly.h"
+
+#include <algorithm>
+#include <new>
+#include <ostream>
+
+#include "assembly/source_passes.h"
+#include "messages/emitter.h"
+
+namespace zoltas {
+
+namespace {
+
+// zoltas refuses an output that is its own source (the file an output's name reaches is
+// compared with the open source), and it cannot make an output that is a folder or lies in a
+// folder that does not exist (for a BIN pair, zoltas names both files then). Both are reported
+// at the ".out" line that named the output.
+bool outputsCanBeWritten(FileSystem& files, const InputFile& source, const OutputPlan& plan,
+                         Emitter& emitter) {
+    for (const std::string& name : plan.names) {
+        // Looked up, not opened: opening a pipe or a device could wait for ever.
+        if (files.identity(name) == source.key()) {
+            emitter.emit(Message(MessageId::outputIsSource)
+                             .at(plan.nameLine, plan.nameSpan)
+                             .text("name", name));
+            return false;
+        }
+    }
+    const bool creatable =
+        std::all_of(plan.names.begin(), plan.names.end(),
+                    [&](const std::string& name) { return files.mayCreate(name); });
+    if (creatable) {
+        return true;
+    }
+    for (std::size_t i = 0; i < plan.names.size(); ++i) {
+        Message failure(MessageId::cannotCreateOutput);
+        failure.at(plan.nameLine, plan.nameSpan).text("name", plan.names[i]);
+        emitter.emit(i == 0 ? failure : failure.continuing());
+    }
+    return false;
+}
+
+}  // namespace
+
+AssemblyResult assembleSource(FileSystem& files, const std::string& sourceName,
+                              RunListener& listener, ErrorPolicy policy) {
+    AssemblyResult result;
+    // Nothing is printed: the listener hears every message.
+    std::ostream nowhere(nullptr);
+    Reporter reporter(nowhere);
+    AssemblyState state;
+    Emitter emitter(reporter, listener, state.warningsEnabled);
+    state.inputName = sourceName;
+    state.outputName = "output.rom";
+    state.outputFormat = OutputFormat::crom;
+    try {
+        const auto source = files.openForReading(sourceName);
+        if (!source) {
+            emitter.emit(Message(MessageId::loadError).text("name", sourceName));
+            return result;
+        }
+        LineReader reader(*source);
+        const SourcePassesOutcome outcome =
+            runSourcePasses(reader, state, emitter, listener, policy);
+        // The lines zoltas never reads, so that a tool can say what they are.
+        std::string_view line;
+        std::int64_t number = state.lineNumber;
+        while (reader.next(line)) {
+            listener.lineNotRead(++number, line, reader.offset(), state.address);
+        }
+        listener.passesEnded(state, outcome.passOne.end, outcome.passOne.endLine);
+        result.plan = planOutputs(state);
+        result.status =
+            outcome.passed && outputsCanBeWritten(files, *source, result.plan, emitter) ? 0 : 1;
+        result.image = plannedImage(state, result.plan);
+    } catch (const std::bad_alloc&) {
+        emitter.emit(Message(MessageId::outOfMemory));
+        result.status = 1;
+    }
+    result.warnings = emitter.warningCount();
+    return result;
+}
+
+}  // namespace zoltas
