@@ -1,6 +1,6 @@
 #include "disassembler/annotations.h"
 
-#include "messages/reporter.h"
+#include "base/text.h"
 #include "output/image_files.h"
 #include "source/line_reader.h"
 #include "source/syntax.h"
@@ -242,7 +242,7 @@ bool readAnnotationFile(std::istream& file, const std::string& name, Annotations
         const ThrowingReads throwing(file);
         return read(file, name, into, errors);
     } catch (const std::ios_base::failure&) {
-        errors << cannotBeReadText(name) << '\n';
+        reportReadError(errors, Message(MessageId::imageUnreadable).text("name", name));
         return false;
     }
 }

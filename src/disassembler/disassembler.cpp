@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/file_system.h"
-#include "messages/reporter.h"
+#include "base/text.h"
 #include "assembly/tool_assembly.h"
 #include "isa/instruction_table.h"
 #include "source/assembly_state.h"

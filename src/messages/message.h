@@ -107,6 +107,14 @@ enum class MessageId : std::uint8_t {
     outputNotWritten,
     outputIsLog,
     outputsSameFile,
+    // images read back by zoltdis and zolt export
+    imageUnreadable,
+    imageEmpty,
+    cromLineInvalid,
+    cromAddressOutOfStep,
+    binHalfTooLong,
+    binHalvesDiffer,
+    binPastEnd,
 };
 
 // One hole of a message's text, by name, filled with a text or a number.

@@ -175,6 +175,20 @@ constexpr std::array kRows = std::to_array<MessageRow>({
      "Error: Specified output file is the log file", ""},
     {outputsSameFile, "", E, Shape::writeError, "\"{first}\" and \"{second}\" are the same file!",
      "Error: Specified output files are the same file", ""},
+
+    // Images read back: a CROM file or a BIN pair, as pass 4 writes them.
+    {imageUnreadable, "", E, Shape::loadError, "\"{name}\" cannot be read", "", ""},
+    {imageEmpty, "", E, Shape::loadError, "\"{name}\" is empty", "", ""},
+    // The text is the line's first bytes, escaped, "..." when it goes on.
+    {cromLineInvalid, "", E, Shape::lineError, "Invalid CROM line \"{text}\"", "", ""},
+    {cromAddressOutOfStep, "", E, Shape::lineError,
+     "Address ${address:hex4} does not follow the one before", "", ""},
+    {binHalfTooLong, "", E, Shape::loadError,
+     "\"{name}\" has more than 65536 bytes, one for each word of memory", "", ""},
+    {binHalvesDiffer, "", E, Shape::loadError,
+     "\"{high}\" has {highBytes} bytes and \"{low}\" {lowBytes}; they must be the same length", "",
+     ""},
+    {binPastEnd, "", E, Shape::error, "{words} words from ${start:hex4} run past $ffff", "", ""},
 });
 
 constexpr bool inIdOrder() {

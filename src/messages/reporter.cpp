@@ -2,21 +2,6 @@
 
 namespace zoltas {
 
-std::string lineTagged(std::int64_t lineNumber, std::string_view text) {
-    std::string tagged = "L";
-    tagged += std::to_string(lineNumber);
-    tagged += '\t';
-    tagged += text;
-    return tagged;
-}
-
-std::string noSuchFileText(std::string_view name) {
-    std::string text = "Load error: No such file \"";
-    text += name;
-    text += "\" exists!";
-    return text;
-}
-
 // Log write errors are not reported: the log is a record, never the product.
 void Reporter::closeLog() {
     if (log_) {

@@ -1,4 +1,5 @@
-// The one way text leaves the assembler: console lines, log lines and the log's listing prefix.
+// Where the emitter's lines go: the console, the log while it is open, and the log's listing
+// prefix.
 #pragma once
 
 #include <concepts>
@@ -13,14 +14,6 @@
 #include "base/text.h"
 
 namespace zoltas {
-
-// "L" + line number + TAB + text: the shape of line errors ("ERROR: ..."), line warnings
-// ("WARN: ...") and the prompt, so the user sees which source line a message is about.
-[[nodiscard]] std::string lineTagged(std::int64_t lineNumber, std::string_view text);
-
-// Load error: No such file "<name>" exists! -- a file that cannot be opened, in the words that
-// zoltas and zoltdis share.
-[[nodiscard]] std::string noSuchFileText(std::string_view name);
 
 class Reporter {
   public:

@@ -4,7 +4,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "messages/reporter.h"
+#include "base/text.h"
+#include "messages/message_table.h"
 
 namespace zoltas {
 
@@ -19,16 +20,6 @@ constexpr std::size_t kMemoryWords = 0x10000;
 // A quoted excerpt of a line shows at most this many of its bytes.
 constexpr std::size_t kExcerptLength = 12;
 
-std::string emptyText(const std::string& name) {
-    return "Load error: \"" + name + "\" is empty";
-}
-
-std::string hexValue(std::uint16_t value) {
-    std::string text = "$";
-    text += hex4(value);
-    return text;
-}
-
 // Four hexadecimal digits, already checked to be digits.
 std::uint16_t parseHex4(std::string_view digits) {
     std::uint16_t value = 0;
@@ -36,25 +27,11 @@ std::uint16_t parseHex4(std::string_view digits) {
     return value;
 }
 
-// The bytes as they can be shown inside double quotes on a terminal: printable ASCII as it is,
-// a quote and a backslash behind a backslash, every other byte as \xhh; "..." when the line
-// goes on beyond them.
+// The line's first bytes as they can be shown inside double quotes on a terminal; "..." when the
+// line goes on beyond them.
 std::string escapedExcerpt(std::string_view bytes, bool more) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string text;
-    for (const char c : bytes.substr(0, kExcerptLength)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            text += '\\';
-            text += c;
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            text += c;
-        } else {
-            text += "\\x";
-            text += kDigits[byte >> 4];
-            text += kDigits[byte & 0xF];
-        }
-    }
+    quoteBytes(text, bytes.substr(0, kExcerptLength));
     if (more || bytes.size() > kExcerptLength) {
         text += "...";
     }
@@ -106,24 +83,23 @@ class CromLineReader {
 };
 
 bool isCromLine(std::string_view line) {
-    const auto isHex = [](std::string_view digits) {
-        return digits.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
-    };
     return line.size() == kCromLineLength && line[0] == 'M' && line[5] == '=' &&
-           isHex(line.substr(1, 4)) && isHex(line.substr(6, 4));
+           isHexDigits(line.substr(1, 4)) && isHexDigits(line.substr(6, 4));
 }
 
 }  // namespace
 
-std::string cannotBeReadText(const std::string& name) {
-    return "Load error: \"" + name + "\" cannot be read";
+void reportReadError(std::ostream& errors, const Message& message) {
+    errors << consoleText(message) << '\n';
 }
 
 std::unique_ptr<InputFile> openInputFile(FileSystem& files, const std::string& name,
                                          std::ostream& errors) {
     auto file = files.openForReading(name);
     if (!file) {
-        errors << (files.exists(name) ? cannotBeReadText(name) : noSuchFileText(name)) << '\n';
+        reportReadError(
+            errors, Message(files.exists(name) ? MessageId::imageUnreadable : MessageId::loadError)
+                        .text("name", name));
     }
     return file;
 }
@@ -148,7 +124,7 @@ std::optional<std::string> readAtMost(FileSystem& files, const std::string& name
             }
         }
     } catch (const std::ios_base::failure&) {
-        errors << cannotBeReadText(name) << '\n';
+        reportReadError(errors, Message(MessageId::imageUnreadable).text("name", name));
         return std::nullopt;
     }
     return bytes;
@@ -160,7 +136,7 @@ std::optional<MemoryImage> readCromImage(std::istream& file, const std::string& 
         const ThrowingReads throwing(file);
         return readCromLines(file, errors, name);
     } catch (const std::ios_base::failure&) {
-        errors << cannotBeReadText(name) << '\n';
+        reportReadError(errors, Message(MessageId::imageUnreadable).text("name", name));
         return std::nullopt;
     }
 }
@@ -180,9 +156,9 @@ std::optional<MemoryImage> readCromLines(std::istream& file, std::ostream& error
             break;
         }
         if (reader.longer() || !isCromLine(line)) {
-            errors << lineTagged(lineNumber, "ERROR: Invalid CROM line \"" +
-                                                 escapedExcerpt(line, reader.longer()) + "\"")
-                   << '\n';
+            const std::string excerpt = escapedExcerpt(line, reader.longer());
+            reportReadError(
+                errors, Message(MessageId::cromLineInvalid).at(lineNumber).text("text", excerpt));
             return std::nullopt;
         }
         const std::uint16_t address = parseHex4(line.substr(1, 4));
@@ -191,15 +167,15 @@ std::optional<MemoryImage> readCromLines(std::istream& file, std::ostream& error
         if (image.words.empty()) {
             image.start = address;
         } else if (address != image.start + image.words.size()) {
-            errors << lineTagged(lineNumber, "ERROR: Address " + hexValue(address) +
-                                                 " does not follow the one before")
-                   << '\n';
+            reportReadError(
+                errors,
+                Message(MessageId::cromAddressOutOfStep).at(lineNumber).number("address", address));
             return std::nullopt;
         }
         image.words.push_back(word);
     }
     if (image.words.empty()) {
-        errors << emptyText(name) << '\n';
+        reportReadError(errors, Message(MessageId::imageEmpty).text("name", name));
         return std::nullopt;
     }
     return image;
@@ -227,23 +203,26 @@ std::optional<MemoryImage> readBinPair(FileSystem& files, const std::string& hig
     }
     for (const auto& [half, name] : {std::pair{&*high, &highName}, std::pair{&*low, &lowName}}) {
         if (half->size() > kMemoryWords) {
-            errors << "Load error: \"" << *name
-                   << "\" has more than 65536 bytes, one for each word of memory\n";
+            reportReadError(errors, Message(MessageId::binHalfTooLong).text("name", *name));
             return std::nullopt;
         }
     }
     if (high->size() != low->size()) {
-        errors << "Load error: \"" << highName << "\" has " << high->size() << " bytes and \""
-               << lowName << "\" " << low->size() << "; they must be the same length\n";
+        reportReadError(errors, Message(MessageId::binHalvesDiffer)
+                                    .text("high", highName)
+                                    .number("highBytes", static_cast<std::int64_t>(high->size()))
+                                    .text("low", lowName)
+                                    .number("lowBytes", static_cast<std::int64_t>(low->size())));
         return std::nullopt;
     }
     if (high->empty()) {
-        errors << emptyText(highName) << '\n';
+        reportReadError(errors, Message(MessageId::imageEmpty).text("name", highName));
         return std::nullopt;
     }
     if (start + high->size() > kMemoryWords) {
-        errors << "Error: " << high->size() << " words from " << hexValue(start)
-               << " run past $ffff\n";
+        reportReadError(errors, Message(MessageId::binPastEnd)
+                                    .number("words", static_cast<std::int64_t>(high->size()))
+                                    .number("start", start));
         return std::nullopt;
     }
     MemoryImage image;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/file_system.h"
+#include "messages/message.h"
 
 namespace zoltas {
 
@@ -21,12 +22,12 @@ struct MemoryImage {
     std::vector<std::uint16_t> words;
 };
 
-// Load error: "<name>" cannot be read -- a file that is there but is not a readable file (a
-// directory), or whose reading failed part way.
-[[nodiscard]] std::string cannotBeReadText(const std::string& name);
+// One line to `errors`: what went wrong reading a file, as the message table words it.
+void reportReadError(std::ostream& errors, const Message& message);
 
 // `name` opened for reading, or nothing after one line to `errors`: Load error: No such file
-// "<name>" exists! when nothing has that name, the cannot-be-read line when something has.
+// "<name>" exists! when nothing has that name, Load error: "<name>" cannot be read when something
+// has (a directory), or its reading fails part way.
 [[nodiscard]] std::unique_ptr<InputFile> openInputFile(FileSystem& files, const std::string& name,
                                                        std::ostream& errors);
 

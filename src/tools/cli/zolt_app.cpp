@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "messages/reporter.h"
+#include "base/text.h"
 #include "driver/run.h"
 #include "tools/check/check_command.h"
 #include "tools/export/export_command.h"

@@ -5,7 +5,7 @@
 #include <istream>
 #include <ostream>
 
-#include "messages/reporter.h"
+#include "base/text.h"
 #include "driver/run.h"
 #include "isa/instruction_table.h"
 #include "source/control_directives.h"

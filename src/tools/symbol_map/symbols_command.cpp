@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "messages/reporter.h"
+#include "base/text.h"
 #include "source/syntax.h"
 #include "tools/common/diagnostic_text.h"
 
