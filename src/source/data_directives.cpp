@@ -8,9 +8,6 @@ namespace {
 
 using enum MessageId;
 
-// The selector at position 1 is the name; position 2 is skipped; the argument is the rest.
-constexpr std::size_t kDataArgument = 3;
-
 // ".d 42", ".d $2A", ".d /label", ".d \constant". A reference leaves 0 in the word until pass 2
 // or 3 writes the symbol's value there.
 void dataWord(const AssemblyState& state, std::string_view line, LineReading& reading) {

@@ -11,6 +11,10 @@
 
 namespace zoltas {
 
+// The argument of a data directive starts here: position 1 selects the directive, position 2 is
+// skipped whatever it is. A string's opening delimiter is the argument's first character.
+inline constexpr std::size_t kDataArgument = 3;
+
 // One character per word, its byte sign-extended: 0xE9 becomes 0xFFE9.
 [[nodiscard]] constexpr std::uint16_t characterWord(char c) {
     return static_cast<std::uint16_t>(static_cast<std::int16_t>(static_cast<signed char>(c)));

@@ -149,12 +149,9 @@ struct LineReading {
     }
 };
 
-// The class of a line, by its length and first character.
-[[nodiscard]] constexpr LineClass classifyLine(std::string_view line) {
-    if (line.size() < 3) {
-        return LineClass::tooShort;
-    }
-    switch (line[0]) {
+// What a line of three or more characters is, by its first character.
+[[nodiscard]] constexpr LineClass classByFirstCharacter(char first) {
+    switch (first) {
         case ';':
             return LineClass::comment;
         case '.':
@@ -164,6 +161,11 @@ struct LineReading {
         default:
             return LineClass::label;
     }
+}
+
+// The class of a line: lines of one or two characters are not read at all.
+[[nodiscard]] constexpr LineClass classifyLine(std::string_view line) {
+    return line.size() < 3 ? LineClass::tooShort : classByFirstCharacter(line[0]);
 }
 
 // Reads a number from `text`, a part of `line`, and keeps what was read in `reading`. Without a

@@ -45,6 +45,14 @@ struct NumberReading {
 // but stays its last character. `token` is not empty.
 [[nodiscard]] std::string_view referenceName(std::string_view token);
 
+// Whether a reference can name `name`: references end at a blank or TAB, and at a ";" that then
+// stays their last character, so referenceName reads `name` back whole from "/" + name.
+[[nodiscard]] constexpr bool referenceCanReach(std::string_view name) {
+    const std::size_t semicolon = name.find(';');
+    return !name.empty() && name.find_first_of(" \t") == std::string_view::npos &&
+           (semicolon == std::string_view::npos || semicolon + 1 == name.size());
+}
+
 // Lowers A to Z only; every other byte stays as it is.
 constexpr char foldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "messages/message_table.h"
 #include "source/control_directives.h"
+#include "source/data_directives.h"
 #include "source/syntax.h"
 #include "symbols/label_definition.h"
 
@@ -20,19 +21,27 @@ constexpr Severity W = Severity::warning;
 
 // The lint's own warnings, after zoltas's errors and warnings, which the message table holds.
 constexpr std::array<DiagnosticRule, 20> kLintRules{{
-    {codes::labelWithoutColon, "a label line without \":\": its last character is dropped", W, false},
-    {codes::unreachableName, "a name no reference can reach (a blank, a \";\" inside, empty)", W, false},
-    {codes::blankBeforeEquals, "\".c NAME = V\": the blank before \"=\" is part of the name", W, false},
+    {codes::labelWithoutColon, "a label line without \":\": its last character is dropped", W,
+     false},
+    {codes::unreachableName, "a name no reference can reach (a blank, a \";\" inside, empty)", W,
+     false},
+    {codes::blankBeforeEquals, "\".c NAME = V\": the blank before \"=\" is part of the name", W,
+     false},
     {codes::duplicateSymbol, "a name defined twice: references reach the first", W, false},
-    {codes::assembleAddressDefined, "a symbol named AssembleAddress, which none can reach", W, false},
-    {codes::assembleAddressReference, "AssembleAddress is the address of the last line read, not of this one", W, false},
-    {codes::indentedComment, "a TAB and \";\" is an instruction line: it places a 0x0000 word", W, false},
-    {codes::remarkWord, "a one-character mnemonic or one after \".\" places a 0x0000 word", W, false},
+    {codes::assembleAddressDefined, "a symbol named AssembleAddress, which none can reach", W,
+     false},
+    {codes::assembleAddressReference,
+     "AssembleAddress is the address of the last line read, not of this one", W, false},
+    {codes::indentedComment, "a TAB and \";\" is an instruction line: it places a 0x0000 word", W,
+     false},
+    {codes::remarkWord, "a one-character mnemonic or one after \".\" places a 0x0000 word", W,
+     false},
     {codes::skippedLine, "a line of one or two characters is not read", W, false},
     {codes::operandIgnored, "an operand after a one-word mnemonic is ignored", W, false},
     {codes::extraSeparator, "more than one separator before an operand", W, false},
     {codes::semicolonInName, "a \";\" ends a reference name but stays part of it", W, false},
-    {codes::textAfterString, "text after a string's closing delimiter is part of the string", W, false},
+    {codes::textAfterString, "text after a string's closing delimiter is part of the string", W,
+     false},
     {codes::noBlankAfterDirective, "the character after a directive's name is skipped", W, false},
     {codes::unknownDirective, "a directive that matches no name is ignored", W, false},
     {codes::directiveWord, "\".data\" is \".d\" with the argument \"ta ...\"", W, false},
@@ -141,8 +150,7 @@ class Linter {
         if (!hasLabelColon(text)) {
             warn(codes::labelWithoutColon, line.number, columns(text.size() - 1, text.size()),
                  "label line without \":\": it defines " + inQuotes(labelName(text)) +
-                     ", its last character " +
-                     inQuotes(text.substr(text.size() - 1)) + " dropped");
+                     ", its last character " + inQuotes(text.substr(text.size() - 1)) + " dropped");
         }
     }
 
@@ -206,7 +214,8 @@ class Linter {
                      " with the argument " + inQuotes(text.substr(3)));
             return;
         }
-        warn(codes::noBlankAfterDirective, line.number, columns(line.skippedColumn, line.skippedColumn + 1),
+        warn(codes::noBlankAfterDirective, line.number,
+             columns(line.skippedColumn, line.skippedColumn + 1),
              "the character after " + inQuotes(joined({".", name})) +
                  " is skipped whatever it is: " +
                  inQuotes(std::string_view(&text[line.skippedColumn], 1)) +
@@ -215,16 +224,16 @@ class Linter {
 
     // The argument's first character and the line's last are the delimiters.
     void stringLine(const LineRecord& line, std::string_view text) {
-        if (text.size() < 5) {
+        if (text.size() < kDataArgument + 2) {
             return;
         }
-        const char open = text[3];
+        const char open = text[kDataArgument];
         std::size_t close = std::string_view::npos;
         if (text.back() == open) {
             // Delimiters inside are the string's own (.z 'it's'), unless one is followed by a
             // comment that happens to end with the delimiter: .z "Hi" ; say "x" places
             // Hi" ; say "x.
-            for (std::size_t at = text.find(open, 4);
+            for (std::size_t at = text.find(open, kDataArgument + 1);
                  at != std::string_view::npos && at + 1 < text.size();
                  at = text.find(open, at + 1)) {
                 const std::size_t next = text.find_first_not_of(" \t", at + 1);
@@ -237,7 +246,7 @@ class Linter {
                 return;
             }
         } else {
-            close = text.find(open, 4);
+            close = text.find(open, kDataArgument + 1);
         }
         if (close == std::string_view::npos) {
             warn(codes::textAfterString, line.number, columns(text.size() - 1, text.size()),
@@ -280,6 +289,10 @@ class Linter {
 
     void unreachable(const SymbolRecord& symbol, const std::string& kind) {
         const std::string_view name = symbolName(analysis_, symbol);
+        if (referenceCanReach(name)) {
+            return;
+        }
+        // Why not, in the words of the rule that is broken.
         std::string why;
         if (name.empty()) {
             why = "it is empty";
@@ -293,11 +306,8 @@ class Linter {
             why = "it begins with a blank";
         } else if (name.find_first_of(" \t") != std::string_view::npos) {
             why = "a blank ends a reference name";
-        } else if (const std::size_t semicolon = name.find(';');
-                   semicolon != std::string_view::npos && semicolon + 1 < name.size()) {
-            why = "a \";\" ends a reference name";
         } else {
-            return;
+            why = "a \";\" ends a reference name";
         }
         warn(codes::unreachableName, symbol.line, symbol.span,
              "no reference can reach the " + kind + " " + inQuotes(name) + ": " + why);

@@ -1,6 +1,8 @@
 // Lint: the ways a source assembles, without an error, into something its author did not mean.
 // Each warning is read off the record of zoltas's own run: what a line was, what it placed, what
-// was ignored, which name a reference reached. No rule parses the source again.
+// was ignored, which name a reference reached. Where a rule looks at a line's text, it asks the
+// language's own rules (a label's name, a string's opening delimiter, which names a reference
+// can reach) rather than restating them.
 #pragma once
 
 #include <set>

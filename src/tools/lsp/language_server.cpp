@@ -379,7 +379,9 @@ json completion(const DocumentView& view, const json& params) {
     json items = json::array();
     const bool inFirstToken =
         before.size() >= 1 && before.substr(1).find_first_of(" \t;") == std::string_view::npos;
-    if (!before.empty() && before[0] == '\t' && inFirstToken) {
+    const LineClass lineClass =
+        before.empty() ? LineClass::tooShort : classByFirstCharacter(before[0]);
+    if (lineClass == LineClass::instruction && inFirstToken) {
         for (const InstructionRow& row : instructionTable()) {
             items.push_back(
                 {{"label", row.mnemonic},
@@ -387,7 +389,7 @@ json completion(const DocumentView& view, const json& params) {
                  {"detail", hexValue(row.opcodeWord) + ", " + std::to_string(row.wordCount) +
                                 (row.wordCount == 1 ? " word" : " words")}});
         }
-    } else if (!before.empty() && before[0] == '.' && inFirstToken) {
+    } else if (lineClass == LineClass::directive && inFirstToken) {
         std::vector<std::string_view> names(controlDirectiveNames().begin(),
                                             controlDirectiveNames().end());
         for (const DataSelector& selector : dataSelectors()) {
@@ -457,7 +459,8 @@ json rename(const DocumentView& view, const json& params, bool prepare) {
         return {{"range", view.range(line, span)}, {"placeholder", std::string(view.name(target))}};
     }
     const std::string newName = params.at("newName").get<std::string>();
-    const bool bad = newName.empty() || newName.find_first_of(" \t;\r\n") != std::string::npos ||
+    const bool bad = !referenceCanReach(newName) ||
+                     newName.find_first_of(";\r\n") != std::string::npos ||
                      (!constant && newName.find(':') != std::string::npos) ||
                      (constant && newName.find('=') != std::string::npos);
     if (bad) {
@@ -470,7 +473,7 @@ json rename(const DocumentView& view, const json& params, bool prepare) {
         const LineRecord* line = findLine(view.record(), target.line);
         const std::size_t length =
             line->length - (target.span.end - target.span.begin) + newName.size();
-        if (newName[0] == '.' || newName[0] == ';' || length < 3) {
+        if (classByFirstCharacter(newName[0]) != LineClass::label || length < 3) {
             throw ProtocolError{kRequestFailed,
                                 "the label's line would no longer be a label line: " +
                                     std::string(length < 3 ? "too short to be read"
@@ -520,8 +523,8 @@ void LanguageServer::analyze(const std::string& uri, Document& document, std::ve
     // The old record goes first: a large document's two records would double the memory.
     document.positions.reset();
     document.analysis.reset();
-    document.analysis =
-        std::make_unique<Analysis>(analyzeSource(files_, nameOfUri(uri), ErrorPolicy::goOn, document.text));
+    document.analysis = std::make_unique<Analysis>(
+        analyzeSource(files_, nameOfUri(uri), ErrorPolicy::goOn, document.text));
     document.positions = std::make_unique<ProtocolPositions>(document.analysis->text);
     const DocumentView view(*document.analysis, *document.positions, uri);
     json diagnostics = json::array();

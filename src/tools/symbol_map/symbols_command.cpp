@@ -12,14 +12,6 @@ namespace zoltas {
 
 namespace {
 
-// Whether a reference can name `name`: references end at a blank or TAB, and at a ";" that then
-// stays their last character.
-bool reachableName(std::string_view name) {
-    const std::size_t semicolon = name.find(';');
-    return !name.empty() && name.find_first_of(" \t") == std::string_view::npos &&
-           (semicolon == std::string_view::npos || semicolon + 1 == name.size());
-}
-
 // Whether the table shows a name as it is: printable characters other than blanks and quotes.
 bool plainName(std::string_view name) {
     bool plain = !name.empty();
@@ -77,7 +69,7 @@ void appendNotes(std::string& text, const Analysis& analysis,
         note("unreachable: the built-in AssembleAddress is found first");
     } else if (symbol.reached != i) {
         note("unreachable: defined first on line " + std::to_string(table[symbol.reached].line));
-    } else if (!reachableName(name)) {
+    } else if (!referenceCanReach(name)) {
         note("unreachable: no reference can name it");
     }
 }
@@ -134,7 +126,7 @@ void writeSymbolFile(std::ostream& out, const Analysis& analysis) {
             const std::string_view name = symbolName(analysis, symbol);
             // A label whose name begins with "\\" would read back as a constant: left out.
             const bool ambiguous = !symbol.constant && name.starts_with('\\');
-            if (symbol.reached == i && reachableName(name) && !ambiguous &&
+            if (symbol.reached == i && referenceCanReach(name) && !ambiguous &&
                 !equalFolded(name, "AssembleAddress")) {
                 out << (symbol.constant ? "\\" : "") << name << " = $" << hex4(symbol.value)
                     << '\n';
@@ -157,7 +149,8 @@ void addSymbolsCommand(CLI::App& zolt, ToolContext& context) {
                      "table (the default), or plain: \"NAME = $hhhh\" lines, constants with \\")
         ->check(CLI::IsMember({"table", "plain"}));
     command->callback([options, &context] {
-        const Analysis analysis = analyzeSource(context.files, options->file, ErrorPolicy::stopAtFirst);
+        const Analysis analysis =
+            analyzeSource(context.files, options->file, ErrorPolicy::stopAtFirst);
         if (analysis.readable) {
             if (options->format == "plain") {
                 writeSymbolFile(context.out, analysis);
