@@ -70,6 +70,7 @@ AssemblyResult assembleSource(FileSystem& files, const std::string& sourceName,
         }
         listener.passesEnded(state, outcome.passOne.end, outcome.passOne.endLine);
         result.plan = planOutputs(state);
+        result.assembled = outcome.passed;
         result.status =
             outcome.passed && outputsCanBeWritten(files, *source, result.plan, emitter) ? 0 : 1;
         result.image = plannedImage(state, result.plan);

@@ -19,6 +19,9 @@ struct AssemblyResult {
     // made (a folder, or in a folder that does not exist); 0 otherwise. Nothing is written, so
     // what only writing would show (a full disk) is not known.
     int status = 1;
+    // Passes 1 to 3 ended without an error: `image` is what pass 4 would write, whatever becomes
+    // of the files it would write it to.
+    bool assembled = false;
     std::int64_t warnings = 0;
     // The files pass 4 would write, and the words it would write into them.
     OutputPlan plan;

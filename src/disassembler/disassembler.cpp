@@ -554,7 +554,7 @@ bool reassemblesTo(const std::string& source, const MemoryImage& image) {
     RunListener nobody;
     const AssemblyResult result =
         assembleSource(files, "zoltdis.asm", nobody, ErrorPolicy::stopAtFirst);
-    return result.status == 0 && result.warnings == 0 && result.image.start == image.start &&
+    return result.assembled && result.warnings == 0 && result.image.start == image.start &&
            result.image.words == image.words;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/cli/tool_context.h"
+#include "tools/common/tool_context.h"
 
 namespace zoltas::test {
 

@@ -9,9 +9,9 @@
 #include "driver/run.h"
 #include "tools/check/check_command.h"
 #include "tools/export/export_command.h"
-#include "tools/listing/list_command.h"
+#include "tools/list/list_command.h"
 #include "tools/lsp/lsp_command.h"
-#include "tools/symbol_map/symbols_command.h"
+#include "tools/symbols/symbols_command.h"
 
 namespace zoltas {
 

@@ -1,7 +1,7 @@
 // zolt: one program, its subcommands the tools around zoltas.
 #pragma once
 
-#include "tools/cli/tool_context.h"
+#include "tools/common/tool_context.h"
 
 namespace zoltas {
 

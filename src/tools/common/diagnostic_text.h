@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "record/assembly_record.h"
-#include "tools/cli/tool_context.h"
+#include "tools/common/tool_context.h"
 #include "tools/common/analysis.h"
 
 namespace zoltas {

@@ -236,9 +236,10 @@ std::optional<MemoryImage> readImage(const ExportArguments& args, ToolContext& c
     if (crom) {
         return readCromFile(files, name, err);
     }
-    // A source's errors are reported as every other subcommand reports them.
+    // A source's errors are reported as every other subcommand reports them. The output its
+    // ".out" names is not the one written here, so only passes 1 to 3 count.
     Analysis analysis = analyzeSource(files, name, ErrorPolicy::stopAtFirst);
-    if (analysis.result.status != 0) {
+    if (!analysis.result.assembled) {
         (void)writeRunErrors(context, analysis);
         return std::nullopt;
     }

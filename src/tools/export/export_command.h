@@ -7,7 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/cli/tool_context.h"
+#include "tools/common/tool_context.h"
 
 namespace zoltas {
 

@@ -1,4 +1,4 @@
-#include "tools/symbol_map/symbols_command.h"
+#include "tools/symbols/symbols_command.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tools/listing/list_command.h"
+#include "tools/list/list_command.h"
 
 #include <iomanip>
 #include <memory>

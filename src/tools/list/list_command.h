@@ -4,7 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "tools/cli/tool_context.h"
+#include "tools/common/tool_context.h"
 #include "tools/common/analysis.h"
 
 namespace zoltas {
