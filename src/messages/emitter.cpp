@@ -6,6 +6,10 @@ namespace zoltas {
 
 void Emitter::emit(const Message& message) {
     const MessageRow& row = messageRow(message.id);
+    if (row.shape == Shape::toolsOnly) {
+        listener_.message(message);
+        return;
+    }
     if (row.severity == Severity::warning) {
         ++warnings_;
     }

@@ -270,6 +270,7 @@ std::string_view shapeWord(Shape shape) {
             return "Write error: ";
         case Shape::plain:
         case Shape::lineTag:
+        case Shape::toolsOnly:
             break;
     }
     return {};

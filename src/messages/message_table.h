@@ -23,6 +23,7 @@ enum class Shape : std::uint8_t {
     warning,      // WARN: text
     loadError,    // Load error: text
     writeError,   // Write error: text
+    toolsOnly,    // nothing: zoltas neither prints nor counts it; the tools show the text
 };
 
 struct MessageRow {

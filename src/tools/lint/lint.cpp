@@ -57,7 +57,7 @@ const std::vector<DiagnosticRule>& allRules() {
         std::vector<DiagnosticRule> all;
         for (const MessageRow& row : messageTable()) {
             if (!row.code.empty()) {
-                all.push_back({row.code, row.summary, row.severity, true});
+                all.push_back({row.code, row.summary, row.severity, row.shape != Shape::toolsOnly});
             }
         }
         all.insert(all.end(), kLintRules.begin(), kLintRules.end());
