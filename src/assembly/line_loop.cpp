@@ -158,6 +158,14 @@ PassOneOutcome parseSource(LineReader& reader, AssemblyState& state, Emitter& em
                 reading.messages[i].line = state.lineNumber;
                 emitter.emit(reading.messages[i]);
             }
+            // Words past $ffff wrap around to $0000, silently: the tools warn of it.
+            const std::size_t room = 0x10000 - state.address;
+            if (reading.result != LineResult::abortRun && reading.wordsPlaced() > room) {
+                emitter.emit(
+                    Message(MessageId::addressWraps)
+                        .at(state.lineNumber, wholeLine(line))
+                        .number("words", static_cast<std::int64_t>(reading.wordsPlaced() - room)));
+            }
             const std::size_t reached =
                 reading.result == LineResult::abortRun ? 0 : apply(state, reading, line);
             tell(reading, reached);

@@ -43,6 +43,7 @@ enum class MessageId : std::uint8_t {
     unusedLabel,
     unusedConstant,
     originBackwards,
+    addressWraps,
     // the run
     banner,
     noInputFile,

@@ -67,6 +67,11 @@ constexpr std::array kRows = std::to_array<MessageRow>({
     {originBackwards, "origin-backwards", W, Shape::lineWarning,
      "Origin changed to address lower than current!", "Origin moved before previous address",
      "\".org\" moves the address below the current one"},
+    // zoltas places them silently: below the start address no output has them, above it they
+    // replace what was placed there.
+    {addressWraps, "address-wraps", W, Shape::toolsOnly,
+     "{words} of this line's words run past $ffff and wrap around to $0000 on", "",
+     "words placed past $ffff wrap around to $0000"},
 
     // The run.
     {banner, "", I, Shape::plain, kBanner, kBanner, ""},
