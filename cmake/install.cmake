@@ -3,9 +3,14 @@
 # Debian package (-G DEB) on Linux and, in the MinGW build, a ZIP for Windows.
 include(GNUInstallDirs)
 
-set(zoltas_programs zoltas zoltdis)
-set(zoltas_pages zoltas.1 zoltas.5 zoltdis.1)
-set(zoltas_completed zoltdis)
+set(zoltas_programs zoltas)
+set(zoltas_pages zoltas.1 zoltas.5)
+set(zoltas_completed)
+if(ZOLTDIS_BUILT)
+  list(APPEND zoltas_programs zoltdis)
+  list(APPEND zoltas_pages zoltdis.1)
+  list(APPEND zoltas_completed zoltdis)
+endif()
 if(ZOLT_BUILT)
   list(APPEND zoltas_programs zolt)
   list(APPEND zoltas_pages zolt.1 zolt-check.1 zolt-list.1 zolt-symbols.1 zolt-export.1 zolt-lsp.1)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# zoltdis as a user runs it: failed writes of its output, files that are not files, inputs that
-# never end, memory limits, and a BIN pair split and joined by srec_cat (srecord), which no one
-# here wrote. An input that zoltdis read to its end would hang this script; the test's timeout
-# ends it.
+# zoltdis as a user runs it: --help and --version, failed writes of its output, files that are
+# not files, inputs that never end, memory limits, and a BIN pair split and joined by srec_cat
+# (srecord), which no one here wrote. An input that zoltdis read to its end would hang this
+# script; the test's timeout ends it.
 # usage: zoltdis_cli_test.sh ZOLTDIS ZOLTAS REPOSITORY
 set -u
 zoltdis="$(realpath "$1")"
@@ -39,8 +39,13 @@ expect 1 "Write error: Couldn't write to standard output" \
     bash -c '"$1" ok.rom >&-' - "$zoltdis"
 expect 1 "Write error: Couldn't write to standard output" \
     bash -c '"$1" --help > /dev/full' - "$zoltdis"
+expect 1 "Write error: Couldn't write to standard output" \
+    bash -c '"$1" --version > /dev/full' - "$zoltdis"
 expect 0 "" "$zoltdis" --help
 head -n 1 out.txt | grep -qx 'Usage:' || fail "--help printed \"$(head -n 1 out.txt)\""
+expect 0 "" "$zoltdis" --version
+printf 'zoltdis 0.76 (zoltas 0.76)\n' | cmp -s - out.txt ||
+    fail "--version printed \"$(cat out.txt)\""
 expect 1 'Load error: "folder" cannot be read' "$zoltdis" folder
 expect 1 'Load error: No such file "gone.rom" exists!' "$zoltdis" gone.rom
 

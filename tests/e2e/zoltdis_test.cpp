@@ -17,8 +17,8 @@
 #include "disassembler/annotations.h"
 #include "disassembler/command_line.h"
 #include "disassembler/disassembler.h"
-#include "messages/reporter.h"
 #include "in_memory_run.h"
+#include "messages/reporter.h"
 
 namespace fs = std::filesystem;
 
@@ -560,6 +560,68 @@ TEST(Zoltdis, AcceptsWhatEditorsAndOtherToolsLeave) {
         EXPECT_EQ(result.out.rfind(kUsageStart, 0), 0u);
         EXPECT_EQ(result.errors, "");
     }
+}
+
+// The command line is read as it always was, whatever CLI11 would read into an argument: an
+// option is a whole argument, and before "--" anything else with a dash in front is an unknown
+// option; a value is the next argument, whatever it looks like; every other argument is a file.
+// The first thing wrong on the line is the one told, also with --help or --version.
+TEST(Zoltdis, ReadsEachArgumentWholeAndTellsTheFirstThingWrong) {
+    struct Row {
+        std::vector<const char*> args;
+        std::string error;  // the first line of standard error
+        bool usage;         // whether the usage follows it
+    };
+    const Row rows[] = {
+        {{"--start=5", "HI_a", "LO_a"}, "Error: Unknown option \"--start=5\"", true},
+        {{"ok.rom", "--plain=1"}, "Error: Unknown option \"--plain=1\"", true},
+        {{"-hx"}, "Error: Unknown option \"-hx\"", true},
+        {{"-5", "ok.rom"}, "Error: Unknown option \"-5\"", true},
+        {{"ok.rom", "---x"}, "Error: Unknown option \"---x\"", true},
+        {{"ok.rom", "-!"}, "Error: Unknown option \"-!\"", true},
+        {{"--symbols", "a", "--symbols", "b", "--bogus"}, "Error: --symbols is given twice", true},
+        {{"--symbols", "a", "--bogus", "--symbols", "b"},
+         "Error: Unknown option \"--bogus\"",
+         true},
+        {{"--start", "1", "--start"}, "Error: --start needs a value after it", true},
+        {{"--help", "--bogus"}, "Error: Unknown option \"--bogus\"", true},
+        {{"--version", "--info"}, "Error: --info needs a value after it", true},
+        {{"--symbols", "-x", "ok.rom"}, "Load error: No such file \"-x\" exists!", false},
+        {{"--start", "--plain", "HI_a", "LO_a"}, "Error: Invalid start address \"--plain\"", false},
+        {{"--start", "[1]", "HI_a", "LO_a"}, "Error: Invalid start address \"[1]\"", false},
+        {{"[a,b]"}, "Load error: No such file \"[a,b]\" exists!", false},
+        {{"[]"}, "Load error: No such file \"[]\" exists!", false},
+        {{""}, "Load error: No such file \"\" exists!", false},
+        {{"--", "-x"}, "Load error: No such file \"-x\" exists!", false},
+        {{"--", "--", "--start"}, "Load error: No such file \"--\" exists!", false},
+    };
+    for (const Row& row : rows) {
+        MemoryFileSystem files;
+        files.files = {{"ok.rom", "M0000=00ff\n"}, {"HI_a", "\x01\x02"}, {"LO_a", "\x03\x04"}};
+        const ToolResult result = runZoltdis(files, row.args);
+        EXPECT_EQ(result.status, 1) << row.error;
+        EXPECT_EQ(result.errors.substr(0, result.errors.find('\n')), row.error);
+        EXPECT_EQ(result.errors.find(kUsageStart) != std::string::npos, row.usage) << row.error;
+        EXPECT_EQ(result.out, "");
+    }
+
+    // The usage in full, as --help prints it and as it follows a wrong command line.
+    const std::string usage =
+        "Usage:\n"
+        "\tzoltdis [options] crom-file\n"
+        "\tzoltdis [options] [--start address] hi-file lo-file\n"
+        "Options:\n"
+        "\t--start ADDRESS  the address of a BIN pair's first word (default 0)\n"
+        "\t--symbols FILE   name addresses and values as in FILE (NAME = $hhhh, \\NAME = $hhhh)\n"
+        "\t--info FILE      ranges of code, data and text, and labels, as in FILE\n"
+        "\t--plain          one line per word: no labels, gaps, strings or data ranges\n"
+        "\t-h, --help       print this text\n"
+        "\t--version        print the version\n";
+    MemoryFileSystem files;
+    EXPECT_EQ(runZoltdis(files, {"--help"}).out, usage);
+    EXPECT_EQ(runZoltdis(files, {}).errors,
+              "Error: No image file given: a CROM file, or the HI_ and LO_ files of a BIN pair\n" +
+                  usage);
 }
 
 // A line feed in a file name stays inside the heading's comment.

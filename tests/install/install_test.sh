@@ -18,6 +18,8 @@ cmake --install "$build" --prefix "$prefix" > "$work/install.txt" ||
     { cat "$work/install.txt"; echo "FAIL: cmake --install"; exit 1; }
 bin="$prefix/bin"
 doc="$prefix/share/doc/zoltas"
+zoltdis_built=no
+[ -e "$build/zoltdis" ] && zoltdis_built=yes
 zolt_built=no
 [ -e "$build/zolt" ] && zolt_built=yes
 
@@ -26,16 +28,19 @@ cd "$work"
 cp "$doc/examples/countdown.asm" .
 "$bin/zoltas" countdown.asm > console.txt || fail "zoltas countdown.asm: $(tail -n 1 console.txt)"
 head -n 1 output.rom | grep -qx 'M0000=0003' || fail "zoltas wrote no output.rom"
-"$bin/zoltdis" output.rom > back.asm || fail "zoltdis output.rom"
-"$bin/zoltas" back.asm again.rom rom > /dev/null && cmp -s output.rom again.rom ||
-    fail "zoltdis's source did not assemble into the same image"
+if [ "$zoltdis_built" = yes ]; then
+    "$bin/zoltdis" output.rom > back.asm || fail "zoltdis output.rom"
+    "$bin/zoltas" back.asm again.rom rom > /dev/null && cmp -s output.rom again.rom ||
+        fail "zoltdis's source did not assemble into the same image"
+fi
 if [ "$zolt_built" = yes ]; then
     "$bin/zolt" --version | grep -q '^zolt 0.76' || fail "zolt --version"
     "$bin/zolt" check countdown.asm || fail "zolt check countdown.asm"
 fi
 
 # The manual pages, as man finds them under the prefix.
-pages=(zoltas zoltdis "5 zoltas")
+pages=(zoltas "5 zoltas")
+[ "$zoltdis_built" = yes ] && pages+=(zoltdis)
 [ "$zolt_built" = yes ] && pages+=(zolt zolt-check zolt-list zolt-symbols zolt-export zolt-lsp)
 if command -v man > /dev/null; then
     for page in "${pages[@]}"; do
@@ -58,7 +63,8 @@ else
 fi
 
 # Shell completion, loaded as the shells load it.
-completed=(zoltdis)
+completed=()
+[ "$zoltdis_built" = yes ] && completed+=(zoltdis)
 [ "$zolt_built" = yes ] && completed+=(zolt)
 for program in "${completed[@]}"; do
     bash -c "source '$prefix/share/bash-completion/completions/$program' && complete -p $program" \

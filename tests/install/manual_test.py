@@ -97,7 +97,8 @@ for option in ("--help", "--version"):
 zoltdis_help = run(zoltdis, "--help")
 zoltdis_page = rendered("zoltdis.1")
 zoltdis_options = option_column(zoltdis_help)
-if not {"--start", "--symbols", "--info", "--plain", "-h", "--help"} <= zoltdis_options:
+if not {"--start", "--symbols", "--info", "--plain", "-h", "--help",
+        "--version"} <= zoltdis_options:
     failures.append(f"zoltdis --help lists {sorted(zoltdis_options)}")
 for option in sorted(zoltdis_options):
     if not documented(option, zoltdis_page):

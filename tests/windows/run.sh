@@ -44,18 +44,27 @@ cleanup() {
 trap cleanup EXIT
 "$wine" wineboot --init > /dev/null 2>&1 || true
 
-programs=(ZOLTAS_PROGRAM="$root/build-windows/zoltas.exe"
-          ZOLTDIS_PROGRAM="$root/build-windows/zoltdis.exe")
+programs=(ZOLTAS_PROGRAM="$root/build-windows/zoltas.exe")
+filter_out=()
+if [ -f build-windows/zoltdis.exe ]; then
+    programs+=(ZOLTDIS_PROGRAM="$root/build-windows/zoltdis.exe")
+else
+    echo "zoltdis.exe was not built (CLI11 missing): its cases and round trips are left out"
+    filter_out+=('WindowsCases/*zoltdis_*')
+fi
 if [ -f build-windows/zolt.exe ]; then
     programs+=(ZOLT_PROGRAM="$root/build-windows/zolt.exe")
 else
     echo "zolt.exe was not built (CLI11 or nlohmann-json missing): its cases are left out"
-    filter_out=':-Cases/*zolt_*'
+    filter_out+=('Cases/*zolt_*')
 fi
 status=0
+left_out="$(IFS=:; echo "${filter_out[*]}")"
 env ZOLTAS_WINDOWS=1 ZOLTAS_RUNNER="$wine" "${programs[@]}" \
-    build/case_runner --gtest_filter="Cases/*:WindowsCases/*${filter_out:-}" || status=1
-bash tests/windows/zoltdis_round_trip.sh "$wine" build-windows || status=1
+    build/case_runner --gtest_filter="Cases/*:WindowsCases/*${left_out:+:-$left_out}" || status=1
+if [ -f build-windows/zoltdis.exe ]; then
+    bash tests/windows/zoltdis_round_trip.sh "$wine" build-windows || status=1
+fi
 
 # The ZIP for Windows users, as they unpack it.
 rm -f build-windows/zoltas-*-win64.zip
