@@ -97,12 +97,6 @@ std::size_t apply(AssemblyState& state, const LineReading& reading, std::string_
 
 LineReading readLine(const AssemblyState& state, std::string_view line) {
     switch (classifyLine(line)) {
-        case LineClass::comment: {
-            LineReading reading;
-            reading.lineClass = LineClass::comment;
-            reading.say(MessageId::commentLine);
-            return reading;
-        }
         case LineClass::directive:
             return readDirective(state, line);
         case LineClass::instruction:
@@ -124,6 +118,8 @@ PassOneOutcome parseSource(LineReader& reader, AssemblyState& state, Emitter& em
     LineReading tooShort;
     tooShort.lineClass = LineClass::tooShort;
     LineReading notRead;
+    LineReading comment;
+    comment.lineClass = LineClass::comment;
 
     PassOneOutcome outcome;
     std::string_view line;
@@ -140,7 +136,8 @@ PassOneOutcome parseSource(LineReader& reader, AssemblyState& state, Emitter& em
                                reached, reading, state.image});
         };
 
-        if (classifyLine(line) == LineClass::tooShort) {
+        const LineClass lineClass = classifyLine(line);
+        if (lineClass == LineClass::tooShort) {
             tell(tooShort, 0);
         } else {
             if (wordLimitReached(state)) {
@@ -153,36 +150,42 @@ PassOneOutcome parseSource(LineReader& reader, AssemblyState& state, Emitter& em
                 return outcome;
             }
             emitter.listingPrefix(state.address, state.lineNumber);
-            LineReading reading = readLine(state, line);
-            for (std::size_t i = 0; i < reading.messageCount; ++i) {
-                reading.messages[i].line = state.lineNumber;
-                emitter.emit(reading.messages[i]);
-            }
-            // Words past $ffff wrap around to $0000, silently: the tools warn of it.
-            const std::size_t room = 0x10000 - state.address;
-            if (reading.result != LineResult::abortRun && reading.wordsPlaced() > room) {
-                emitter.emit(
-                    Message(MessageId::addressWraps)
-                        .at(state.lineNumber, wholeLine(line))
-                        .number("words", static_cast<std::int64_t>(reading.wordsPlaced() - room)));
-            }
-            const std::size_t reached =
-                reading.result == LineResult::abortRun ? 0 : apply(state, reading, line);
-            tell(reading, reached);
-            if (reading.result == LineResult::endOfSource) {
-                outcome.end = PassOneEnd::endDirective;
-                outcome.endLine = state.lineNumber;
-                return outcome;
-            }
-            if (reading.result == LineResult::abortRun) {
-                outcome.failed = true;
-                if (policy == ErrorPolicy::stopAtFirst) {
-                    outcome.end = PassOneEnd::error;
+            if (lineClass == LineClass::comment) {
+                // A comment reads nothing and changes nothing; the log says what it was.
+                emitter.emit(Message(MessageId::commentLine).at(state.lineNumber));
+                tell(comment, 0);
+            } else {
+                LineReading reading = readLine(state, line);
+                for (std::size_t i = 0; i < reading.messageCount; ++i) {
+                    reading.messages[i].line = state.lineNumber;
+                    emitter.emit(reading.messages[i]);
+                }
+                // Words past $ffff wrap around to $0000, silently: the tools warn of it.
+                const std::size_t room = 0x10000 - state.address;
+                if (reading.result != LineResult::abortRun && reading.wordsPlaced() > room) {
+                    emitter.emit(Message(MessageId::addressWraps)
+                                     .at(state.lineNumber, wholeLine(line))
+                                     .number("words", static_cast<std::int64_t>(
+                                                          reading.wordsPlaced() - room)));
+                }
+                const std::size_t reached =
+                    reading.result == LineResult::abortRun ? 0 : apply(state, reading, line);
+                tell(reading, reached);
+                if (reading.result == LineResult::endOfSource) {
+                    outcome.end = PassOneEnd::endDirective;
                     outcome.endLine = state.lineNumber;
                     return outcome;
                 }
-                // A tool goes on past the error to find the next one; zoltas would not.
-                continue;
+                if (reading.result == LineResult::abortRun) {
+                    outcome.failed = true;
+                    if (policy == ErrorPolicy::stopAtFirst) {
+                        outcome.end = PassOneEnd::error;
+                        outcome.endLine = state.lineNumber;
+                        return outcome;
+                    }
+                    // A tool goes on past the error to find the next one; zoltas would not.
+                    continue;
+                }
             }
         }
         if (state.counting) {

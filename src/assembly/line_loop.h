@@ -22,8 +22,8 @@ enum class ErrorPolicy : std::uint8_t { stopAtFirst, goOn };
     return static_cast<std::int32_t>(sizeLimit) - 2;
 }
 
-// What a line holds when nothing has been applied yet: the reader of its class, on the state as
-// it stands. `line` has at least three characters.
+// What a directive, instruction or label line holds when nothing has been applied yet: the
+// reader of its class, on the state as it stands. A comment line holds nothing to read.
 [[nodiscard]] LineReading readLine(const AssemblyState& state, std::string_view line);
 
 struct PassOneOutcome {

@@ -35,7 +35,10 @@ bool outputsCanBeWritten(FileSystem& files, const InputFile& source, const Outpu
     for (std::size_t i = 0; i < plan.names.size(); ++i) {
         Message failure(MessageId::cannotCreateOutput);
         failure.at(plan.nameLine, plan.nameSpan).text("name", plan.names[i]);
-        emitter.emit(i == 0 ? failure : failure.continuing());
+        if (i > 0) {
+            failure.continuing();
+        }
+        emitter.emit(failure);
     }
     return false;
 }

@@ -51,10 +51,6 @@ std::string place(const std::string& file, std::int64_t line) {
     return file + ":" + std::to_string(line);
 }
 
-bool isHexDigits(std::string_view digits) {
-    return digits.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
-}
-
 // The fields of an info file line, apart by blanks and TABs, up to a field that starts with ";".
 std::vector<std::string_view> fieldsOf(std::string_view line) {
     std::vector<std::string_view> fields;

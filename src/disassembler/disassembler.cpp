@@ -77,12 +77,6 @@ bool endsFlow(const InstructionRow& row) {
     return false;
 }
 
-std::string hexValue(std::uint16_t value) {
-    std::string text = "$";
-    text += hex4(value);
-    return text;
-}
-
 // A word that a string can place: the word of a character, and not a line feed, which would end
 // the line that holds the string.
 bool isStringCharacter(std::uint16_t word) {
@@ -354,7 +348,7 @@ class Naming {
     // than a jump, branch or call a constant of that value.
     std::string operand(const Item& item, std::uint16_t value) {
         if (!readable_) {
-            return hexValue(value);
+            return dollarHex4(value);
         }
         const bool target = item.kind == ItemKind::instruction && takesTarget(*item.row);
         if (const auto label = labelAt(value, target)) {
@@ -366,7 +360,7 @@ class Naming {
                 return "\\" + (*constants_)[found->second].name;
             }
         }
-        return hexValue(value);
+        return dollarHex4(value);
     }
 
     // The label named for `address` when a line starts there; for a target of code one made
@@ -426,7 +420,7 @@ class SourceWriter {
             line(".org $8000");
             line(".start");
         }
-        line(".org " + hexValue(address));
+        line(".org " + dollarHex4(address));
         line(".start");
         address_ = address;
         base_ = address;
@@ -456,7 +450,7 @@ class SourceWriter {
 
     void constants(const std::vector<const NamedValue*>& used) {
         for (const NamedValue* constant : used) {
-            line(".c " + constant->name + "=" + hexValue(constant->value));
+            line(".c " + constant->name + "=" + dollarHex4(constant->value));
         }
     }
 
@@ -464,7 +458,7 @@ class SourceWriter {
 
   private:
     void writeItem(const Item& item, const std::string& operand) {
-        const std::string where = "\t; " + hexValue(static_cast<std::uint16_t>(item.address));
+        const std::string where = "\t; " + dollarHex4(static_cast<std::uint16_t>(item.address));
         switch (item.kind) {
             case ItemKind::instruction: {
                 std::string text = "\t";
@@ -494,7 +488,7 @@ class SourceWriter {
                 return;
             case ItemKind::wrappingString: {
                 // Runs from the last address to $ffff and wraps, so the next line starts at 0.
-                line("; " + hexValue(static_cast<std::uint16_t>(item.address)) +
+                line("; " + dollarHex4(static_cast<std::uint16_t>(item.address)) +
                      ", and filler up to $ffff:");
                 std::string text = ".s \"";
                 text += static_cast<char>(layout_.at(item.address) & 0xFF);
@@ -533,10 +527,10 @@ class SourceWriter {
         while (rebase_ && target - address_ > kRebaseInterval) {
             startHere();
             address_ += kRebaseInterval;
-            line(".org " + hexValue(static_cast<std::uint16_t>(address_)));
+            line(".org " + dollarHex4(static_cast<std::uint16_t>(address_)));
         }
         keepLimitAway(address_);
-        line(".org " + hexValue(static_cast<std::uint16_t>(target)));
+        line(".org " + dollarHex4(static_cast<std::uint16_t>(target)));
         address_ = target;
     }
 
@@ -593,8 +587,8 @@ std::string writeSource(const MemoryImage& image, const std::string& origin, boo
         }
     }
     out.line("; Disassembled by zoltdis from " + shownOrigin + ": " + std::to_string(count) +
-             " words, " + hexValue(image.start) + " to " +
-             hexValue(static_cast<std::uint16_t>(last)) + ".");
+             " words, " + dollarHex4(image.start) + " to " +
+             dollarHex4(static_cast<std::uint16_t>(last)) + ".");
     out.line(crom ? "; Assemble with: zoltas THIS-FILE OUTPUT-FILE rom"
                   : "; Assemble with: zoltas THIS-FILE NAME (writes HI_NAME and LO_NAME)");
     out.constants(naming.usedConstants());
@@ -607,7 +601,7 @@ std::string writeSource(const MemoryImage& image, const std::string& origin, boo
     source += body.source();
     if (beyondLimit) {
         // The address has wrapped to 0, so these lines raise the highest address no more.
-        source += ".org " + hexValue(image.start) + "\n.start\n";
+        source += ".org " + dollarHex4(image.start) + "\n.start\n";
     }
     return source;
 }
@@ -633,8 +627,8 @@ std::optional<Disassembly> disassemble(const MemoryImage& image, const std::stri
     const bool wrapsByInstruction = last == 0xFFFE && lastRow != nullptr && lastRow->wordCount == 2;
     if (count - 1 >= kWordLimit && last < 0xFFFF && !isStringCharacter(lastWord) &&
         !wrapsByInstruction) {
-        whyNot = "its last word " + hexValue(lastWord) + " at " +
-                 hexValue(static_cast<std::uint16_t>(last)) +
+        whyNot = "its last word " + dollarHex4(lastWord) + " at " +
+                 dollarHex4(static_cast<std::uint16_t>(last)) +
                  " lies beyond the word limit, and no line that could place it may be followed "
                  "by another";
         return std::nullopt;

@@ -118,12 +118,17 @@ enum class MessageId : std::uint8_t {
     binPastEnd,
 };
 
-// One hole of a message's text, by name, filled with a text or a number.
+// One hole of a message's text, by name, filled with a text or a number. Plain pointers rather
+// than views, so that a message's holes cost nothing until a builder fills them: a message is
+// made for every line, and only `count` of its holes are ever read.
 struct Argument {
-    std::string_view name;
-    std::string_view text;
-    std::int64_t number = 0;
-    bool isNumber = false;
+    const char* name;  // a literal
+    const char* text;
+    std::size_t textSize;
+    std::int64_t number;
+    bool isNumber;
+
+    [[nodiscard]] std::string_view textView() const { return {text, textSize}; }
 };
 
 struct Message {
@@ -140,6 +145,17 @@ struct Message {
     Message() = default;
     explicit Message(MessageId id) : id(id) {}
 
+    // Makes this a new message `newId`, as Message(newId) would, without copying holes.
+    void reset(MessageId newId) {
+        id = newId;
+        line = 0;
+        span = {};
+        subject = Subject::none;
+        index = 0;
+        continuesPrevious = false;
+        count = 0;
+    }
+
     Message& at(std::int64_t lineNumber, Span columns = {}) {
         line = lineNumber;
         span = columns;
@@ -155,12 +171,12 @@ struct Message {
         continuesPrevious = true;
         return *this;
     }
-    Message& text(std::string_view name, std::string_view value) {
-        arguments[count++] = {name, value, 0, false};
+    Message& text(const char* name, std::string_view value) {
+        arguments[count++] = Argument{name, value.data(), value.size(), 0, false};
         return *this;
     }
-    Message& number(std::string_view name, std::int64_t value) {
-        arguments[count++] = {name, {}, value, true};
+    Message& number(const char* name, std::int64_t value) {
+        arguments[count++] = Argument{name, nullptr, 0, value, true};
         return *this;
     }
 
@@ -171,7 +187,7 @@ struct Message {
     std::uint32_t index = 0;  // of the reference or symbol, in the order they were recorded
     bool continuesPrevious = false;
     std::uint8_t count = 0;
-    std::array<Argument, kMostArguments> arguments{};
+    std::array<Argument, kMostArguments> arguments;
 };
 
 }  // namespace zoltas

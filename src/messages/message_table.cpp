@@ -208,7 +208,7 @@ static_assert(inIdOrder(), "the rows follow MessageId");
 
 const Argument* findArgument(const Message& message, std::string_view name) {
     for (std::size_t i = 0; i < message.count; ++i) {
-        if (message.arguments[i].name == name) {
+        if (std::string_view(message.arguments[i].name) == name) {
             return &message.arguments[i];
         }
     }
@@ -250,7 +250,7 @@ void render(std::string& out, std::string_view text, const Message& message) {
             if (argument->isNumber) {
                 appendNumber(out, argument->number, format);
             } else {
-                out += argument->text;
+                out += argument->textView();
             }
         }
         at = close + 1;

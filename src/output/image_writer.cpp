@@ -1,5 +1,6 @@
 #include "output/image_writer.h"
 
+#include "base/text.h"
 #include "output/file_guard.h"
 
 #include <array>
@@ -11,11 +12,10 @@ namespace {
 
 // Two lower-case hexadecimal digits for every byte value.
 constexpr auto kHexPairs = [] {
-    constexpr char kDigits[] = "0123456789abcdef";
     std::array<char, 512> pairs{};
     for (int byte = 0; byte < 256; ++byte) {
-        pairs[2 * byte] = kDigits[byte >> 4];
-        pairs[2 * byte + 1] = kDigits[byte & 0xF];
+        pairs[2 * byte] = kHexDigits[byte >> 4];
+        pairs[2 * byte + 1] = kHexDigits[byte & 0xF];
     }
     return pairs;
 }();

@@ -131,12 +131,13 @@ struct LineReading {
     StateChange change = StateChange::none;
     std::uint16_t setting = 0;
 
-    std::array<Message, kMostMessages> messages{};
+    std::array<Message, kMostMessages> messages;
     std::uint8_t messageCount = 0;
 
     Message& say(MessageId id) {
-        messages[messageCount] = Message(id);
-        return messages[messageCount++];
+        Message& message = messages[messageCount++];
+        message.reset(id);
+        return message;
     }
     void place(std::uint16_t word) { words[wordCount++] = word; }
     [[nodiscard]] std::size_t wordsPlaced() const {

@@ -6,8 +6,9 @@ below, never one above, and no two folders include each other, through any chain
 must be placed in a layer. Prints what is wrong.
 usage: folder_layers.py SRC_DIRECTORY"""
 import pathlib
-import re
 import sys
+
+from include_graph import INCLUDE, find_cycle
 
 LAYERS = [
     ("ground", {"base"}),
@@ -18,7 +19,6 @@ LAYERS = [
 rank = {folder: i for i, (_, folders) in enumerate(LAYERS) for folder in folders}
 
 src = pathlib.Path(sys.argv[1])
-include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 edges = {}
 problems = []
 for path in sorted(src.rglob("*")):
@@ -31,7 +31,7 @@ for path in sorted(src.rglob("*")):
     if folder not in rank:
         problems.append(f"{folder}/ is in no layer")
         continue
-    for name in include.findall(path.read_text(encoding="utf-8")):
+    for name in INCLUDE.findall(path.read_text(encoding="utf-8")):
         if not (src / name).exists():
             continue
         target_parts = pathlib.Path(name).parts
@@ -45,22 +45,9 @@ for path in sorted(src.rglob("*")):
             problems.append(f"{path.relative_to(src)} includes {name}: "
                             f"{LAYERS[rank[folder]][0]} below {LAYERS[rank[target_folder]][0]}")
 
-state = {}
-
-
-def visit(node, trail):
-    state[node] = 1
-    for target in sorted(edges.get(node, ())):
-        if state.get(target) == 1:
-            problems.append("folder cycle: " + " -> ".join(trail[trail.index(target):] + [target]))
-        elif target not in state:
-            visit(target, trail + [target])
-    state[node] = 2
-
-
-for node in sorted(edges):
-    if node not in state:
-        visit(node, [node])
+cycle = find_cycle(edges)
+if cycle:
+    problems.append("folder cycle: " + " -> ".join(cycle))
 for problem in sorted(set(problems)):
     print(problem)
 if problems:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "driver/run.h"
 #include "tools/common/analysis.h"
 #include "tools/common/diagnostic_text.h"
@@ -81,7 +82,6 @@ std::string uriReference(std::string_view name) {
     const bool absolute = path.starts_with('/');
     std::string uri = absolute ? "file://" : "";
 #endif
-    constexpr char kDigits[] = "0123456789ABCDEF";
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
         if (std::isalnum(byte) != 0 || c == '-' || c == '.' || c == '_' || c == '~' || c == '/' ||
@@ -89,8 +89,8 @@ std::string uriReference(std::string_view name) {
             uri += c;
         } else {
             uri += '%';
-            uri += kDigits[byte >> 4];
-            uri += kDigits[byte & 0xF];
+            uri += kUpperHexDigits[byte >> 4];
+            uri += kUpperHexDigits[byte & 0xF];
         }
     }
     return uri;

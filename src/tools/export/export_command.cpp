@@ -180,10 +180,6 @@ std::optional<ExportRequest> readRequest(const ExportArguments& args, std::ostre
     return request;
 }
 
-bool isHexDigits(std::string_view text) {
-    return text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
-}
-
 // A CROM file is told by its first line, "M", four hexadecimal digits, "=" and four more, as
 // zoltas writes it; a file whose first line is anything else is a source. (Such a line in a
 // source would define one odd label and place nothing.)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/text.h"
+
 namespace zoltas {
 
 namespace {
@@ -19,7 +21,7 @@ constexpr std::size_t kWordsPerLine = 8;
 constexpr std::size_t kRecordBytes = 16;
 
 void appendHex(std::string& out, std::uint32_t value, int digits, bool upper = false) {
-    const char* const symbols = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    const std::string_view symbols = upper ? kUpperHexDigits : kHexDigits;
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
         out += symbols[(value >> shift) & 0xF];
     }

@@ -75,12 +75,6 @@ std::string inQuotes(std::string_view text) {
     return joined({"\"", text, "\""});
 }
 
-std::string hexValue(std::uint16_t value) {
-    std::string text = "$";
-    text += hex4(value);
-    return text;
-}
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -158,7 +152,7 @@ class Linter {
         const std::string_view mnemonic =
             text.substr(line.name.begin, line.name.end - line.name.begin);
         if (line.remark) {
-            const std::string where = " places the word $0000 at " + hexValue(line.addressBefore);
+            const std::string where = " places the word $0000 at " + dollarHex4(line.addressBefore);
             if (text[1] == ';') {
                 warn(codes::indentedComment, line.number, columns(0, text.size()),
                      "a TAB followed by \";\" is an instruction line, not a comment: it" + where);
@@ -320,10 +314,10 @@ class Linter {
                     reference.constant ? record_.constants[0].value : record_.labels[0].value;
                 const LineRecord* where = findLine(record_, reference.line);
                 warn(codes::assembleAddressReference, reference.line, reference.token,
-                     "AssembleAddress is " + hexValue(value) +
+                     "AssembleAddress is " + dollarHex4(value) +
                          ", the address at which the last line read starts, not the address of "
                          "this line (" +
-                         hexValue(where != nullptr ? where->addressBefore : 0) + ")");
+                         dollarHex4(where != nullptr ? where->addressBefore : 0) + ")");
             }
             const LineRecord* line = findLine(record_, reference.line);
             const std::string_view name =
@@ -408,12 +402,12 @@ class Linter {
             warn(codes::lastLineCut, last->number, {},
                  "the last line read places " + std::to_string(last->wordsPlaced) +
                      " words, but the output ends at the address where it starts (" +
-                     hexValue(last->addressBefore) + "): only the first is written");
+                     dollarHex4(last->addressBefore) + "): only the first is written");
         } else if (moved) {
             warn(codes::lastLineCut, last->number, {},
-                 "the last line read moves the address to " + hexValue(last->addressAfter) +
+                 "the last line read moves the address to " + dollarHex4(last->addressAfter) +
                      ", but the output ends at the address where it starts (" +
-                     hexValue(last->addressBefore) + ")");
+                     dollarHex4(last->addressBefore) + ")");
         }
     }
 

@@ -23,12 +23,6 @@ constexpr std::size_t kBlock = 1 << 16;
 constexpr char kPatched = '*';
 constexpr char kNotWritten = '!';
 
-std::string hexAddress(std::uint16_t value) {
-    std::string text = "$";
-    text += hex4(value);
-    return text;
-}
-
 class Listing {
   public:
     Listing(std::ostream& out, const Analysis& analysis)
@@ -58,7 +52,7 @@ class Listing {
             return;
         }
         const std::uint32_t count = static_cast<std::uint32_t>(last_) - first_ + 1;
-        out_ << "\noutput: " << hexAddress(first_) << " to " << hexAddress(last_) << ", " << count
+        out_ << "\noutput: " << dollarHex4(first_) << " to " << dollarHex4(last_) << ", " << count
              << (count == 1 ? " word\n" : " words\n") << "words as each line placed them; "
              << kPatched << " patched by pass 2 or 3 (its final value)\n"
              << kNotWritten

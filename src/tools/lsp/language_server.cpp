@@ -39,12 +39,6 @@ json errorReply(const json& id, int code, const std::string& message) {
     return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
 }
 
-std::string hexValue(std::uint16_t value) {
-    std::string text = "$";
-    text += hex4(value);
-    return text;
-}
-
 // A file: URI as the path the file system opens; any other URI (an unsaved buffer) as itself.
 std::string nameOfUri(const std::string& uri) {
     constexpr std::string_view kFile = "file://";
@@ -249,7 +243,7 @@ json markdown(const std::string& text) {
 std::string symbolSummary(const DocumentView& view, bool constant, std::size_t index) {
     const SymbolRecord& symbol = view.symbol(constant, index);
     std::string text = kindWord(constant) + " `" + std::string(view.name(symbol)) +
-                       "` = " + hexValue(symbol.value) + " (" + std::to_string(symbol.value) + ")";
+                       "` = " + dollarHex4(symbol.value) + " (" + std::to_string(symbol.value) + ")";
     if (symbol.line == 0) {
         text += ", built in: the address at which the last line read starts";
     } else {
@@ -279,7 +273,7 @@ json hover(const DocumentView& view, const json& params) {
         const SymbolRecord& symbol = view.symbol(definition->first, definition->second);
         if (symbol.reached != definition->second) {
             return markdown(kindWord(definition->first) + " `" + std::string(view.name(symbol)) +
-                            "` = " + hexValue(symbol.value) +
+                            "` = " + dollarHex4(symbol.value) +
                             ": defined again; references reach the first definition, on line " +
                             std::to_string(view.symbol(definition->first, symbol.reached).line));
         }
@@ -291,22 +285,22 @@ json hover(const DocumentView& view, const json& params) {
                         std::string(place.text.substr(number->text.begin,
                                                       number->digits.end - number->text.begin)) +
                         "` = " + std::to_string(value) + " (" + formatValue(value, '0') +
-                        "); as a word " + hexValue(toWord(value)));
+                        "); as a word " + dollarHex4(toWord(value)));
     }
     if (line.lineClass == LineClass::instruction && inside(line.name, place.column)) {
         const std::string mnemonic(
             place.text.substr(line.name.begin, line.name.end - line.name.begin));
         if (line.remark) {
             return markdown("`" + mnemonic + "`: a remark, which places the word $0000 at " +
-                            hexValue(line.addressBefore));
+                            dollarHex4(line.addressBefore));
         }
         if (line.instructionWords == 0) {
             return markdown("`" + mnemonic + "` is no instruction");
         }
-        return markdown("`" + mnemonic + "`: opcode word " + hexValue(line.opcodeWord) + ", " +
+        return markdown("`" + mnemonic + "`: opcode word " + dollarHex4(line.opcodeWord) + ", " +
                         std::to_string(line.instructionWords) +
                         (line.instructionWords == 1 ? " word" : " words") +
-                        "; this line assembles at " + hexValue(line.addressBefore));
+                        "; this line assembles at " + dollarHex4(line.addressBefore));
     }
     if (line.lineClass == LineClass::directive && place.column <= line.name.end) {
         std::string name(place.text.substr(line.name.begin, line.name.end - line.name.begin));
@@ -357,7 +351,7 @@ json documentSymbols(const DocumentView& view) {
                 continue;  // the protocol wants a name
             }
             symbols.push_back({{"name", name},
-                               {"detail", hexValue(symbol.value)},
+                               {"detail", dollarHex4(symbol.value)},
                                {"kind", constant ? 14 : 12},
                                {"range", view.range(symbol.line, {0, line->length})},
                                {"selectionRange", view.range(symbol.line, symbol.span)}});
@@ -386,7 +380,7 @@ json completion(const DocumentView& view, const json& params) {
             items.push_back(
                 {{"label", row.mnemonic},
                  {"kind", 14},
-                 {"detail", hexValue(row.opcodeWord) + ", " + std::to_string(row.wordCount) +
+                 {"detail", dollarHex4(row.opcodeWord) + ", " + std::to_string(row.wordCount) +
                                 (row.wordCount == 1 ? " word" : " words")}});
         }
     } else if (lineClass == LineClass::directive && inFirstToken) {
@@ -429,7 +423,7 @@ json symbolCompletion(const DocumentView& view, const json& params) {
         }
         items.push_back({{"label", std::string(name)},
                          {"kind", constant ? 21 : 3},
-                         {"detail", hexValue(symbol.value) +
+                         {"detail", dollarHex4(symbol.value) +
                                         (symbol.line > 0 ? ", line " + std::to_string(symbol.line)
                                                          : std::string(", built in"))}});
     }

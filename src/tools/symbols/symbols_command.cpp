@@ -30,23 +30,8 @@ std::size_t appendShownName(std::string& text, std::string_view name) {
         text += name;
         return name.size();
     }
-    static constexpr char kDigits[] = "0123456789abcdef";
     text += '"';
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            text += '\\';
-            text += c;
-        } else if (c == '\t') {
-            text += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            text += "\\x";
-            text += kDigits[byte >> 4];
-            text += kDigits[byte & 0xF];
-        } else {
-            text += c;
-        }
-    }
+    quoteBytes(text, name, {.tabAsT = true, .keepHigh = true});
     text += '"';
     return text.size() - before;
 }
