@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/file_system.h"
-#include "messages/reporter.h"
 #include "isa/instruction_table.h"
+#include "messages/reporter.h"
 #include "output/image_writer.h"
 #include "source/assembly_state.h"
 #include "source/line_reader.h"

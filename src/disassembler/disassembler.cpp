@@ -5,13 +5,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assembly/line_loop.h"
+#include "assembly/tool_assembly.h"
 #include "base/file_system.h"
 #include "base/text.h"
-#include "assembly/tool_assembly.h"
 #include "isa/instruction_table.h"
 #include "source/assembly_state.h"
 #include "source/data_directives.h"
-#include "assembly/line_loop.h"
 
 namespace zoltas {
 

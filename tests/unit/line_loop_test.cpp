@@ -1,8 +1,8 @@
 #include "source/line_reader.h"
 
+#include "assembly/line_loop.h"
 #include "messages/emitter.h"
 #include "source/assembly_state.h"
-#include "assembly/line_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "messages/reporter.h"
 #include "in_memory_run.h"
+#include "messages/reporter.h"
 #include "source/syntax.h"
 
 namespace zoltas {

@@ -48,7 +48,8 @@ TEST(AssembleSource, GivesTheImageMessagesAndStatusOfZoltas) {
         EXPECT_EQ(result.status, zoltas.status) << source;
         // zoltas prints its banner first, and pass 4 after what the passes said.
         EXPECT_TRUE(zoltas.console.starts_with("Vanta Zolt Assembler v0.76\n" + echo.console))
-            << source << "\n" << echo.console;
+            << source << "\n"
+            << echo.console;
         if (result.status == 0) {
             std::istringstream written(zoltas.files.files.at("out"));
             std::ostringstream errors;

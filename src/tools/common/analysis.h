@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/file_system.h"
 #include "assembly/tool_assembly.h"
+#include "base/file_system.h"
 #include "record/assembly_record.h"
 
 namespace zoltas {
@@ -26,8 +26,7 @@ struct Analysis {
 // Reads `name` through `files`, or takes `text` as its contents when given (an editor's unsaved
 // buffer), and assembles it. Any other file the run looks at (an output that may be the source)
 // is still found through `files`.
-[[nodiscard]] Analysis analyzeSource(FileSystem& files, const std::string& name,
-                                     ErrorPolicy policy,
+[[nodiscard]] Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy policy,
                                      std::optional<std::string> text = std::nullopt);
 
 // The text of a recorded line, without its line end.

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "record/assembly_record.h"
-#include "tools/common/tool_context.h"
 #include "tools/common/analysis.h"
+#include "tools/common/tool_context.h"
 
 namespace zoltas {
 

@@ -132,7 +132,7 @@ class Listing {
     std::ostream& out_;
     const Analysis& analysis_;
     std::vector<std::optional<std::uint16_t>> patches_;  // by word of the record: its final value
-    std::uint64_t wordIndex_ = 0;  // of the line's first word
+    std::uint64_t wordIndex_ = 0;                        // of the line's first word
     std::uint16_t first_ = 0;
     std::uint16_t last_ = 0;
     std::string buffer_;

@@ -4,8 +4,8 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "tools/common/tool_context.h"
 #include "tools/common/analysis.h"
+#include "tools/common/tool_context.h"
 
 namespace zoltas {
 

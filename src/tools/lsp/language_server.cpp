@@ -243,7 +243,8 @@ json markdown(const std::string& text) {
 std::string symbolSummary(const DocumentView& view, bool constant, std::size_t index) {
     const SymbolRecord& symbol = view.symbol(constant, index);
     std::string text = kindWord(constant) + " `" + std::string(view.name(symbol)) +
-                       "` = " + dollarHex4(symbol.value) + " (" + std::to_string(symbol.value) + ")";
+                       "` = " + dollarHex4(symbol.value) + " (" + std::to_string(symbol.value) +
+                       ")";
     if (symbol.line == 0) {
         text += ", built in: the address at which the last line read starts";
     } else {

@@ -5,8 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "tools/common/tool_context.h"
 #include "tools/common/analysis.h"
+#include "tools/common/tool_context.h"
 
 namespace zoltas {
 
