@@ -13,7 +13,7 @@ try
   edit prog.asm
   silent make!
   let expected = [
-        \ ['prog.asm', 3, 6, 'e', 'Undefined label "missing" (after the first error, where zoltas stops) [undefined-label]'],
+        \ ['prog.asm', 3, 6, 'e', 'Undefined label "missing" (zoltas stops at the error it meets first and never reports this one) [undefined-label]'],
         \ ['prog.asm', 4, 2, 'e', 'Invalid instruction foo 5! [invalid-instruction]'],
         \ ['prog.asm', 5, 6, 'w', '"nop" takes no operand: "5" is ignored [operand-ignored]'],
         \ ['prog.asm', 6, 1, 'w', 'Unused label "twice"! [unused-label]'],

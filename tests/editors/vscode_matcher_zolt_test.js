@@ -34,7 +34,7 @@ fs.rmSync(work, { recursive: true });
 const expected = [];
 for (const { file, diagnostics } of report.files) {
     for (const d of diagnostics) {
-        const mark = d.afterFirstError ? ' (after the first error, where zoltas stops)' : '';
+        const mark = d.afterFirstError ? ' (zoltas stops at the error it meets first and never reports this one)' : '';
         expected.push([file, String(d.line), String(d.column), d.severity, d.message + mark, d.code]);
         for (const note of d.related) {
             expected.push([file, String(note.line), String(note.column), 'note', note.message, undefined]);

@@ -224,7 +224,10 @@ void addCheckCommand(CLI::App& zolt, ToolContext& context) {
             if (extra == "--") {
                 continue;  // what follows it are files, which CLI11 has taken as such
             }
-            const bool off = extra.starts_with("-Wno-");
+            // -WNAME before -Wno-NAME, so that a warning whose name begins with "no-" is
+            // switched on by -Wno-... and off by -Wno-no-..., as completion offers them.
+            const bool on = extra.starts_with("-W") && isWarningName(extra.substr(2));
+            const bool off = !on && extra.starts_with("-Wno-");
             const std::string name = extra.substr(off ? 5 : 2);
             if (!extra.starts_with("-W") || !isWarningName(name)) {
                 context.err << "Error: Unknown option or warning \"" << extra
