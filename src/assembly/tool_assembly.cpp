@@ -12,9 +12,10 @@ namespace zoltas {
 namespace {
 
 // zoltas refuses an output that is its own source (the file an output's name reaches is
-// compared with the open source), and it cannot make an output that is a folder or lies in a
-// folder that does not exist (for a BIN pair, zoltas names both files then). Both are reported
-// at the ".out" line that named the output.
+// compared with the open source) or a BIN pair whose two names reach one file, and it cannot
+// make an output that is a folder, a socket, in a folder that does not exist, too long a name,
+// or behind a loop of links (for a BIN pair, zoltas names both files then). Each is reported at
+// the ".out" line that named the output.
 bool outputsCanBeWritten(FileSystem& files, const InputFile& source, const OutputPlan& plan,
                          Emitter& emitter) {
     for (const std::string& name : plan.names) {
@@ -23,6 +24,17 @@ bool outputsCanBeWritten(FileSystem& files, const InputFile& source, const Outpu
             emitter.emit(Message(MessageId::outputIsSource)
                              .at(plan.nameLine, plan.nameSpan)
                              .text("name", name));
+            return false;
+        }
+    }
+    // The two files of a BIN pair must be two: zoltas would write one half over the other.
+    if (plan.names.size() == 2) {
+        const auto high = files.identity(plan.names[0]);
+        if (high && high == files.identity(plan.names[1])) {
+            emitter.emit(Message(MessageId::outputsSameFile)
+                             .at(plan.nameLine, plan.nameSpan)
+                             .text("first", plan.names[0])
+                             .text("second", plan.names[1]));
             return false;
         }
     }

@@ -536,11 +536,21 @@ bool DiskFileSystem::mayCreate(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos) {
         return false;
     }
+    // A look-up that fails for any reason but a missing permission tells that no file can be
+    // made there: a name or path too long, a loop of links, a folder that is a file. One that
+    // may not look may still be allowed to make a file, which only making it would tell.
+    const auto surelyNot = [](const std::error_code& error) {
+        return error != std::errc::permission_denied;
+    };
     std::error_code error;
     const fs::path path = resolve(name);
     const fs::file_status status = fs::status(path, error);
     if (fs::exists(status)) {
-        return !fs::is_directory(status);
+        // Opening a folder or a socket for writing fails.
+        return !fs::is_directory(status) && !fs::is_socket(status);
+    }
+    if (error && error != std::errc::no_such_file_or_directory) {
+        return !surelyNot(error);
     }
     // A new file, or one that a link names: made in the folder where the links end.
     const auto target = followLinks(path);
@@ -549,9 +559,7 @@ bool DiskFileSystem::mayCreate(const std::string& name) {
     }
     const fs::file_status folder = fs::status(target->parent_path(), error);
     if (error) {
-        // A folder that cannot be looked at may still take a file; only one that is surely not
-        // there says no.
-        return error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
+        return !surelyNot(error);
     }
     return fs::is_directory(folder);
 }

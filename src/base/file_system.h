@@ -65,7 +65,8 @@ class FileSystem {
     }
 
     // False when a file of this name surely cannot be made or written, as far as can be told
-    // without doing either: the name is a folder, or the folder it would be in does not exist.
+    // without doing either: the name is a folder or a socket, the folder it would be in does not
+    // exist, the name or path is too long, or links loop.
     [[nodiscard]] virtual bool mayCreate(const std::string& name) {
         (void)name;
         return true;

@@ -178,8 +178,10 @@ constexpr std::array kRows = std::to_array<MessageRow>({
      "Error: Specified output file could not be written", ""},
     {outputIsLog, "", E, Shape::writeError, "Won't overwrite the log file \"{name}\"!",
      "Error: Specified output file is the log file", ""},
-    {outputsSameFile, "", E, Shape::writeError, "\"{first}\" and \"{second}\" are the same file!",
-     "Error: Specified output files are the same file", ""},
+    {outputsSameFile, "outputs-same-file", E, Shape::writeError,
+     "\"{first}\" and \"{second}\" are the same file!",
+     "Error: Specified output files are the same file",
+     "the HI_ and LO_ files of a BIN pair are one file (a link)"},
 
     // Images read back: a CROM file or a BIN pair, as pass 4 writes them.
     {imageUnreadable, "", E, Shape::loadError, "\"{name}\" cannot be read", "", ""},

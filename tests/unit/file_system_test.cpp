@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,6 +210,43 @@ TEST_F(AtomicWrite, LeavesTheOldFileWhereItMayNotBeReplaced) {
         EXPECT_EQ(status, 0) << "1: written anyway, 2: could not become nobody";
         EXPECT_EQ(namesIn(dir), std::set<std::string>{"old.hex"});
         EXPECT_EQ(contents(dir / "old.hex"), "old contents");
+    }
+}
+
+// What zolt check asks before zoltas would make an output: no where no file can be made, yes
+// where one can or only making it would tell.
+TEST_F(AtomicWrite, MayCreateSaysNoOnlyWhereNoFileCanBeMade) {
+    fs::create_directory(dir / "folder");
+    fs::create_symlink("loop2", dir / "loop1");
+    fs::create_symlink("loop1", dir / "loop2");
+    fs::create_symlink("missing/x", dir / "dangling");
+    const int unix = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(unix, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir / "sock").string();
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(unix, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(unix);
+    std::string deep;
+    while (deep.size() <= 4200) {
+        deep += "d/";
+    }
+    const struct {
+        std::string name;
+        bool may;
+    } rows[] = {
+        {"old.hex", true},      {"new.hex", true},
+        {"folder", false},      {"folder/new", true},
+        {"missing/new", false}, {"old.hex/new", false},
+        {"sock", false},        {"loop1", false},
+        {"dangling", false},    {std::string(300, 'a'), false},
+        {deep + "x", false},    {"", false},
+    };
+    DiskFileSystem files(dir);
+    for (const auto& row : rows) {
+        EXPECT_EQ(files.mayCreate(row.name), row.may) << row.name.substr(0, 40);
     }
 }
 

@@ -60,6 +60,10 @@ const std::vector<DiagnosticRule>& allRules() {
                 all.push_back({row.code, row.summary, row.severity, row.shape != Shape::toolsOnly});
             }
         }
+        // Errors first, in the table's order: the tools list them so.
+        std::stable_partition(all.begin(), all.end(), [](const DiagnosticRule& rule) {
+            return rule.severity == Severity::error;
+        });
         all.insert(all.end(), kLintRules.begin(), kLintRules.end());
         return all;
     }();
