@@ -111,7 +111,8 @@ std::string_view severityWord(Severity severity) {
 
 std::string shownMessage(const Diagnostic& diagnostic) {
     if (diagnostic.afterFirstError) {
-        return diagnostic.message + " (zoltas stops at the error it meets first and never reports this one)";
+        return diagnostic.message +
+               " (zoltas stops at the error it meets first and never reports this one)";
     }
     return diagnostic.message;
 }
