@@ -77,6 +77,47 @@ TEST(CheckOutput, CaretAndColourFollowTheTerminalAndTheEnvironment) {
 
 // A name with a blank, a "#" and a byte that is no UTF-8 is percent-encoded, so that a reader of
 // the URI finds the file; an absolute name is a file: URI.
+// A terminal shows the source's bytes, never acts on them: an escape sequence in a line or a
+// message is written \x1b, and the caret line counts a character of several bytes as one column.
+TEST(CheckOutput, OnATerminalControlBytesAreEscapedAndCaretsCountCharacters) {
+    MemoryFileSystem files;
+    files.files["t.asm"] = "\t\xc3\xa9\xc3\xa9 5\n\tlda \x1b]0;x\x07\n";
+    for (const bool terminal : {true, false}) {
+        std::ostringstream out;
+        std::ostringstream err;
+        ToolContext context{files, out, err};
+        context.outIsTerminal = terminal;
+        context.environment = [](const char*) -> const char* { return nullptr; };
+        EXPECT_EQ(test::runZolt({"check", "t.asm"}, context), 1);
+        std::string plain;  // without the colour sequences
+        const std::string text = out.str();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\x1b' && text.compare(i, 2, "\x1b[") == 0) {
+                i = text.find('m', i);
+            } else {
+                plain += text[i];
+            }
+        }
+        const std::string later =
+            " (zoltas stops at the error it meets first and never reports "
+            "this one) [invalid-number]\n";
+        EXPECT_EQ(plain, terminal ? "t.asm:1:2: error: Invalid instruction \xc3\xa9\xc3\xa9 5! "
+                                    "[invalid-instruction]\n"
+                                    "\t\xc3\xa9\xc3\xa9 5\n"
+                                    "\t^~~~\n"
+                                    "t.asm:2:6: error: Invalid number \"\\x1b]0;x\\x07\"" +
+                                        later +
+                                        "\tlda \\x1b]0;x\\x07\n"
+                                        "\t    ^~~~~~~~~~~~\n"
+                                        "2 errors and 0 warnings.\n"
+                                  : "t.asm:1:2: error: Invalid instruction \xc3\xa9\xc3\xa9 5! "
+                                    "[invalid-instruction]\n"
+                                    "t.asm:2:6: error: Invalid number \"\x1b]0;x\x07\"" +
+                                        later)
+            << (terminal ? "terminal" : "pipe");
+    }
+}
+
 TEST(CheckOutput, SarifNamesFilesByUriReferences) {
     MemoryFileSystem files;
     const std::string names[] = {"my prog#1\xe9.asm", "/abs/x.asm"};

@@ -1,5 +1,9 @@
 #include "tools/common/diagnostic_text.h"
 
+#include <vector>
+
+#include "base/text.h"
+
 namespace zoltas {
 
 namespace {
@@ -38,6 +42,39 @@ std::size_t sequenceLength(std::string_view line, std::size_t at) {
     return length;
 }
 
+// A byte a terminal would act on rather than show: a C0 control but TAB, DEL, and a byte that
+// starts no UTF-8 sequence (a lone 0x80 to 0x9F is a C1 control to some terminals).
+bool actsOnTerminal(std::string_view text, std::size_t at, std::size_t length) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    return (byte < 0x20 && byte != '\t') || byte == 0x7F || (byte >= 0x80 && length == 1);
+}
+
+// The text as a terminal should show it: every byte that would act on it written \xhh instead.
+// With `widths`, the columns each byte takes there (TAB 1, for the caret copies it).
+std::string shownOnTerminal(std::string_view text, std::vector<std::uint32_t>* widths = nullptr) {
+    std::string shown;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = sequenceLength(text, at);
+        const bool escaped = actsOnTerminal(text, at, length);
+        if (escaped) {
+            shown += "\\x";
+            shown += kHexDigits[static_cast<unsigned char>(text[at]) >> 4];
+            shown += kHexDigits[static_cast<unsigned char>(text[at]) & 0xF];
+        } else {
+            shown += text.substr(at, length);
+        }
+        if (widths != nullptr) {
+            // A character is one column, its first byte carries it; an escape is four.
+            widths->push_back(escaped ? 4 : 1);
+            for (std::size_t k = 1; k < length; ++k) {
+                widths->push_back(0);
+            }
+        }
+        at += length;
+    }
+    return shown;
+}
+
 void writeOne(std::ostream& out, const Analysis& analysis, Severity severity, std::int64_t line,
               Span span, const std::string& message, std::string_view code,
               const TextStyle& style) {
@@ -54,7 +91,7 @@ void writeOne(std::ostream& out, const Analysis& analysis, Severity severity, st
     if (style.colour) {
         out << kReset << kBold;
     }
-    out << ' ' << message;
+    out << ' ' << (style.caret ? shownOnTerminal(message) : message);
     if (!code.empty()) {
         out << " [" << code << ']';
     }
@@ -67,16 +104,20 @@ void writeOne(std::ostream& out, const Analysis& analysis, Severity severity, st
         return;
     }
     const std::string_view text = lineText(analysis, *record);
-    out << text << '\n';
-    // The caret line copies the TABs of the line, so it lines up however TABs are shown.
+    std::vector<std::uint32_t> widths;
+    out << shownOnTerminal(text, &widths) << '\n';
+    // The caret line copies the TABs of the line, so it lines up however TABs are shown, and
+    // counts a character of several bytes as one column, an escaped byte as four.
     std::string caret;
     for (std::uint32_t i = 0; i < span.begin && i < text.size(); ++i) {
-        caret += text[i] == '\t' ? '\t' : ' ';
+        caret.append(widths[i], text[i] == '\t' ? '\t' : ' ');
+    }
+    std::uint32_t marked = 0;
+    for (std::uint32_t i = span.begin; i < span.end && i < text.size(); ++i) {
+        marked += widths[i];
     }
     caret += '^';
-    for (std::uint32_t i = span.begin + 1; i < span.end && i < text.size(); ++i) {
-        caret += '~';
-    }
+    caret.append(marked > 1 ? marked - 1 : 0, '~');
     if (style.colour) {
         out << "\x1b[1;32m" << caret << kReset << '\n';
     } else {

@@ -1,8 +1,9 @@
 // Diagnostics as text in the GNU form that editors and CI read:
 //   FILE:LINE:COLUMN: error: MESSAGE [NAME]
 // LINE and COLUMN are 1-based and count bytes (a TAB is one column); a diagnostic about no line
-// is given at 1:1. On a terminal the source line and a caret under the column follow, and colour
-// marks the kinds unless NO_COLOR is set (CLICOLOR_FORCE forces colour anywhere).
+// is given at 1:1. On a terminal the source line and a caret under the column follow, bytes the
+// terminal would act on are shown \xhh, and colour marks the kinds unless NO_COLOR is set
+// (CLICOLOR_FORCE forces colour anywhere).
 #pragma once
 
 #include <ostream>
