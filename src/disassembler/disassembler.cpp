@@ -282,6 +282,7 @@ class Naming {
         std::string name;
         std::uint32_t address;
         bool used;
+        bool madeUp = false;  // for a target of code, where no file names one
     };
 
     // Every operand of `items` as it is written, resolved before any line is, so that a label
@@ -343,42 +344,52 @@ class Naming {
     }
 
   private:
-    // The operand of a two-word instruction, or a .d word, as a reference where a name fits:
-    // a label at a place where a line starts, and for the operand of any other instruction
-    // than a jump, branch or call a constant of that value.
+    // The operand of a two-word instruction, or a .d word, as a reference where a name fits.
+    // The target of a jump, branch or call is a label at a place where a line starts, made up
+    // when no file names one. Any other operand is a value first: a constant of that value for
+    // an instruction, else a label that a file names there; a label made up for code never
+    // stands for a mere number.
     std::string operand(const Item& item, std::uint16_t value) {
         if (!readable_) {
             return dollarHex4(value);
         }
-        const bool target = item.kind == ItemKind::instruction && takesTarget(*item.row);
-        if (const auto label = labelAt(value, target)) {
-            return "/" + *label;
+        const bool instruction = item.kind == ItemKind::instruction;
+        if (instruction && takesTarget(*item.row)) {
+            if (const auto label = labelAt(value, true)) {
+                return "/" + *label;
+            }
+            return dollarHex4(value);
         }
-        if (item.kind == ItemKind::instruction && !target && constants_ != nullptr) {
+        if (instruction && constants_ != nullptr) {
             if (const auto found = constantOf_.find(value); found != constantOf_.end()) {
                 usedConstants_.push_back(found->second);
                 return "\\" + (*constants_)[found->second].name;
             }
         }
+        if (const auto label = labelAt(value, false)) {
+            return "/" + *label;
+        }
         return dollarHex4(value);
     }
 
-    // The label named for `address` when a line starts there; for a target of code one made
-    // up when the annotations name none.
+    // The label named for `address` when a line starts there. For a target of code, one made up
+    // when the annotations name none; for anything else, only one that they name.
     std::optional<std::string> labelAt(std::uint16_t address, bool target) {
         if (!std::binary_search(lineStarts_.begin(), lineStarts_.end(), address)) {
             return std::nullopt;
         }
         const auto [from, to] = byAddress_.equal_range(address);
-        if (from != to) {
-            std::size_t first = from->second;
-            for (auto it = from; it != to; ++it) {
-                first = std::min(first, it->second);
+        std::optional<std::size_t> first;
+        for (auto it = from; it != to; ++it) {
+            if ((target || !labels_[it->second].madeUp) && (!first || it->second < *first)) {
+                first = it->second;
             }
-            labels_[first].used = true;
-            return labels_[first].name;
         }
-        if (!target) {
+        if (first) {
+            labels_[*first].used = true;
+            return labels_[*first].name;
+        }
+        if (!target || from != to) {
             return std::nullopt;
         }
         std::string name = "L" + hex4(address);
@@ -386,7 +397,7 @@ class Naming {
             name += '_';
         }
         taken_.define(name, 0);
-        labels_.push_back({name, address, true});
+        labels_.push_back({name, address, true, true});
         byAddress_.emplace(address, labels_.size() - 1);
         return name;
     }

@@ -725,5 +725,40 @@ TEST(Zoltdis, NamesFromFilesAreTheOnesReferencesReach) {
               std::nullopt);
 }
 
+// Only the target of a jump, branch or call becomes a made-up label; any other operand stays a
+// number, also one equal to a made-up label's address, before or after the jump that made it.
+// Named by a symbol file, a value is a constant for an instruction before it is a label.
+TEST(Zoltdis, OnlyTargetsBecomeMadeUpLabelsAndConstantsComeFirstForValues) {
+    // nop / cpan 0 / beq 0 / cpan 0 / ldbn 3 / hlt, as zoltas writes `top:` and those lines.
+    const std::string rom =
+        "M0000=0000\nM0001=004b\nM0002=0000\nM0003=0056\nM0004=0000\n"
+        "M0005=004b\nM0006=0000\nM0007=0006\nM0008=0003\nM0009=00ff\n";
+    const std::string header =
+        "; Disassembled by zoltdis from p.rom: 10 words, $0000 to $0009.\n"
+        "; Assemble with: zoltas THIS-FILE OUTPUT-FILE rom\n";
+    const struct {
+        std::vector<const char*> args;
+        std::string out;
+    } rows[] = {
+        {{"p.rom"},
+         header + "L0000:\n\tnop\t; $0000\n\tcpan $0000\t; $0001\n\tbeq /L0000\t; $0003\n"
+                  "\tcpan $0000\t; $0005\n\tldbn $0003\t; $0007\n\thlt\t; $0009\n"},
+        {{"--symbols", "p.sym", "p.rom"},
+         header + ".c CMD_HELP=$0003\n" +
+             "L0000:\n\tnop\t; $0000\n\tcpan $0000\t; $0001\n; getc:\n\tbeq /L0000\t; $0003\n"
+             "\tcpan $0000\t; $0005\n\tldbn \\CMD_HELP\t; $0007\n\thlt\t; $0009\n"},
+    };
+    for (const auto& row : rows) {
+        MemoryFileSystem files;
+        files.files = {{"p.rom", rom}, {"p.sym", "getc = $0003\n\\CMD_HELP = $0003\n"}};
+        const ToolResult result = runZoltdis(files, row.args);
+        ASSERT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(result.out, row.out);
+        EXPECT_EQ(
+            assemblyFailure(result.out, {0, {0, 0x4b, 0, 0x56, 0, 0x4b, 0, 6, 3, 0xff}}, true),
+            std::nullopt);
+    }
+}
+
 }  // namespace
 }  // namespace zoltas
