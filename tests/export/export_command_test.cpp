@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,18 @@ namespace {
 class FullFileSystem : public MemoryFileSystem {
   public:
     bool writeFileAtomically(const std::string&, std::string_view) override { return false; }
+};
+
+// Like a pipe: the first opening of a name takes all its bytes, and a later one finds none left.
+class PipeFileSystem : public MemoryFileSystem {
+  public:
+    std::unique_ptr<InputFile> openForReading(const std::string& name) override {
+        auto file = MemoryFileSystem::openForReading(name);
+        if (file) {
+            files[name].clear();
+        }
+        return file;
+    }
 };
 
 struct Outcome {
@@ -204,6 +217,35 @@ TEST(ExportCommand, ReportsASourceErrorAsZoltasDoes) {
         EXPECT_EQ(outcome.status, 1) << source;
         EXPECT_EQ(outcome.err, error) << source;
         EXPECT_EQ(outcome.files.count("out.hex"), 0u) << source;
+    }
+}
+
+// An input that can be read only once, a pipe or standard input, is read whole, whatever its
+// kind, and its errors are the ones a file gets.
+TEST(ExportCommand, ReadsAnInputThatCanBeReadOnlyOnce) {
+    struct Piped {
+        const char* what;
+        std::string input;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<Piped> cases = {
+        {"a source", kSource, 0, "@0000\n0000 0001 1234 00ff\n", ""},
+        {"a source shorter than a CROM line", "\thlt\n", 0, "@0000\n00ff\n", ""},
+        {"a CROM file", kCrom, 0, "@0010\n0003 000a\n", ""},
+        {"a source's error", "\tnop\n\tfoo\n", 1, "",
+         "in:2:2: error: Invalid instruction foo! [invalid-instruction]\n"},
+        {"a CROM file's error", "M0000=0003\nM0002=0004\n", 1, "",
+         "L2\tERROR: Address $0002 does not follow the one before\n"},
+    };
+    for (const Piped& c : cases) {
+        PipeFileSystem files;
+        files.files["in"] = c.input;
+        const Outcome outcome = run(files, {"export", "-f", "readmemh", "in"});
+        EXPECT_EQ(outcome.status, c.status) << c.what;
+        EXPECT_EQ(outcome.out, c.out) << c.what;
+        EXPECT_EQ(outcome.err, c.err) << c.what;
     }
 }
 

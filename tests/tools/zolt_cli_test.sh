@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zolt as a user runs it, where only a real system shows the fault: an output named by .out (or
 # the default output.rom) that is a pipe must not keep check, list, symbols or the language
-# server waiting, since they only look the name up.
+# server waiting, since they only look the name up; export reads a pipe once.
 # usage: zolt_cli_test.sh ZOLT
 set -u
 zolt="$(realpath "$1")"
@@ -36,6 +36,30 @@ timeout 10 "$zolt" lsp < session.txt > replies.txt
 got=$?
 [ "$got" = 0 ] || fail "zolt lsp with a document whose .out names a pipe: exit $got"
 grep -q '"id":2' replies.txt || fail "zolt lsp did not answer shutdown"
+
+# same FILE WHAT BYTES: fails unless FILE holds exactly BYTES (printf's escapes).
+same() {
+    printf "$3" > expected
+    cmp -s expected "$1" || fail "$2: $(od -c "$1" | head -5)"
+}
+
+# export reads its input once: through a pipe, a FIFO or the shell's <(...), the whole file
+# arrives, a source and a CROM file alike.
+printf '\tnop\n\tlda $1234\n\thlt\n' > prog.asm
+printf 'M0010=0003\nM0011=000a\n' > prog.rom
+mkfifo input.fifo
+for pair in 'prog.asm|@0000\n0000 0001 1234 00ff\n' 'prog.rom|@0010\n0003 000a\n'; do
+    input="${pair%%|*}"
+    want="${pair#*|}"
+    cat "$input" | timeout 10 "$zolt" export -f readmemh /dev/stdin > got 2>&1
+    same got "$input through a pipe to /dev/stdin" "$want"
+    timeout 10 "$zolt" export -f readmemh <(cat "$input") > got 2>&1
+    same got "$input through <(...)" "$want"
+    cat "$input" > input.fifo &
+    timeout 10 "$zolt" export -f readmemh input.fifo > got 2>&1
+    wait
+    same got "$input through a FIFO" "$want"
+done
 
 [ "$status" = 0 ] && echo "zolt on a real system: every case as expected"
 exit "$status"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ios>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -15,12 +16,14 @@ namespace {
 // that would be the source is still recognised as such.
 class SourceOverlay : public FileSystem {
   public:
-    SourceOverlay(FileSystem& base, std::string name, const std::string& text, FileKey key)
-        : base_(base), name_(std::move(name)), text_(text), key_(key) {}
+    // With `readFails`, reading on past the text fails, as reading the source did there.
+    SourceOverlay(FileSystem& base, std::string name, const std::string& text, FileKey key,
+                  bool readFails = false)
+        : base_(base), name_(std::move(name)), text_(text), key_(key), readFails_(readFails) {}
 
     std::unique_ptr<InputFile> openForReading(const std::string& name) override {
         if (name == name_) {
-            return std::make_unique<TextFile>(text_, key_);
+            return std::make_unique<TextFile>(text_, key_, readFails_);
         }
         return base_.openForReading(name);
     }
@@ -41,15 +44,27 @@ class SourceOverlay : public FileSystem {
     // Reads the bytes where they are, without a copy.
     class TextBuffer : public std::streambuf {
       public:
-        explicit TextBuffer(const std::string& text) {
+        TextBuffer(const std::string& text, bool readFails) : readFails_(readFails) {
             char* begin = const_cast<char*>(text.data());
             setg(begin, begin, begin + text.size());
         }
+
+      protected:
+        // The stream turns this into its bad state, as it does a disk's read error.
+        int_type underflow() override {
+            if (readFails_) {
+                throw std::ios_base::failure("read error");
+            }
+            return traits_type::eof();
+        }
+
+      private:
+        bool readFails_;
     };
     class TextFile : private TextBuffer, public InputFile {
       public:
-        TextFile(const std::string& text, FileKey key)
-            : TextBuffer(text), InputFile(static_cast<TextBuffer*>(this)), key_(key) {}
+        TextFile(const std::string& text, FileKey key, bool readFails)
+            : TextBuffer(text, readFails), InputFile(static_cast<TextBuffer*>(this)), key_(key) {}
         [[nodiscard]] FileKey key() const override { return key_; }
 
       private:
@@ -60,7 +75,34 @@ class SourceOverlay : public FileSystem {
     std::string name_;
     const std::string& text_;
     FileKey key_;
+    bool readFails_;
 };
+
+// Appends the rest of `source` to `text`; false after a read error.
+bool readRest(std::istream& source, std::string& text) {
+    std::array<char, 1 << 16> buffer;
+    while (source.read(buffer.data(), buffer.size()) || source.gcount() > 0) {
+        text.append(buffer.data(), static_cast<std::size_t>(source.gcount()));
+    }
+    return !source.bad();
+}
+
+// Assembles the text already read into `analysis`, the source's bytes up to a read error when
+// `readFails`.
+void assembleRead(FileSystem& files, Analysis& analysis, ErrorPolicy policy, FileKey key,
+                  bool readFails) {
+    // Every line, and at most one symbol, reference and number a line, without regrowing.
+    const auto lines =
+        static_cast<std::size_t>(std::count(analysis.text.begin(), analysis.text.end(), '\n') + 1);
+    analysis.record.lines.reserve(lines);
+    analysis.record.labels.reserve(lines + 1);
+    analysis.record.constants.reserve(lines + 1);
+    analysis.record.labelReferences.reserve(lines);
+    analysis.record.constantReferences.reserve(lines);
+    analysis.record.numbers.reserve(lines);
+    SourceOverlay overlay(files, analysis.name, analysis.text, key, readFails);
+    analysis.result = assembleSource(overlay, analysis.name, analysis.record, policy);
+}
 
 }  // namespace
 
@@ -77,28 +119,25 @@ Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy p
         key = files.identity(name).value_or(key);
     } else if (const auto file = files.openForReading(name)) {
         key = file->key();
-        std::array<char, 1 << 16> buffer;
-        while (file->read(buffer.data(), buffer.size()) || file->gcount() > 0) {
-            analysis.text.append(buffer.data(), static_cast<std::size_t>(file->gcount()));
-        }
-        analysis.readable = !file->bad();
+        analysis.readable = readRest(*file, analysis.text);
     }
     if (!analysis.readable) {
         // The passes meet the same failure and report it as zoltas does.
         analysis.result = assembleSource(files, name, analysis.record, policy);
         return analysis;
     }
-    // Every line, and at most one symbol, reference and number a line, without regrowing.
-    const auto lines =
-        static_cast<std::size_t>(std::count(analysis.text.begin(), analysis.text.end(), '\n') + 1);
-    analysis.record.lines.reserve(lines);
-    analysis.record.labels.reserve(lines + 1);
-    analysis.record.constants.reserve(lines + 1);
-    analysis.record.labelReferences.reserve(lines);
-    analysis.record.constantReferences.reserve(lines);
-    analysis.record.numbers.reserve(lines);
-    SourceOverlay overlay(files, name, analysis.text, key);
-    analysis.result = assembleSource(overlay, name, analysis.record, policy);
+    assembleRead(files, analysis, policy, key, false);
+    return analysis;
+}
+
+Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy policy,
+                       std::istream& source, FileKey key) {
+    Analysis analysis;
+    analysis.name = name;
+    analysis.readable = readRest(source, analysis.text);
+    // Not opened again: the passes read the bytes already read, and meet the same read error
+    // after them.
+    assembleRead(files, analysis, policy, key, !analysis.readable);
     return analysis;
 }
 

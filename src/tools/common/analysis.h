@@ -2,6 +2,7 @@
 // zolt subcommand that reads a source starts from.
 #pragma once
 
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,12 @@ struct Analysis {
 // is still found through `files`.
 [[nodiscard]] Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy policy,
                                      std::optional<std::string> text = std::nullopt);
+
+// The same for a source already open as `source`, the file `key`, read from where it stands: a
+// pipe gives its bytes to one reader only. A read error is reported after the lines read before
+// it, as zoltas reports it.
+[[nodiscard]] Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy policy,
+                                     std::istream& source, FileKey key);
 
 // The text of a recorded line, without its line end.
 [[nodiscard]] std::string_view lineText(const Analysis& analysis, const LineRecord& line);

@@ -1,12 +1,15 @@
 #include "tools/export/export_command.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -182,22 +185,46 @@ std::optional<ExportRequest> readRequest(const ExportArguments& args, std::ostre
 
 // A CROM file is told by its first line, "M", four hexadecimal digits, "=" and four more, as
 // zoltas writes it; a file whose first line is anything else is a source. (Such a line in a
-// source would define one odd label and place nothing.)
-bool startsAsCrom(InputFile& file) {
-    char head[12];
-    file.read(head, sizeof head);
-    std::string_view line(head, static_cast<std::size_t>(file.gcount()));
-    const std::size_t end = line.find('\n');
-    if (end == std::string_view::npos && line.size() == sizeof head) {
+// source would define one odd label and place nothing.) `head` is the file's first bytes, as many
+// as kCromHead when it has that many.
+constexpr std::size_t kCromHead = 12;
+bool startsAsCrom(std::string_view head) {
+    const std::size_t end = head.find('\n');
+    if (end == std::string_view::npos && head.size() == kCromHead) {
         return false;
     }
-    line = line.substr(0, end);
+    std::string_view line = head.substr(0, end);
     if (line.ends_with('\r')) {
         line.remove_suffix(1);
     }
     return line.size() == 10 && line[0] == 'M' && line[5] == '=' &&
            isHexDigits(line.substr(1, 4)) && isHexDigits(line.substr(6, 4));
 }
+
+// The bytes already taken from a file to tell its kind, then the rest of it, so that the file is
+// read whole through the one opening (a pipe has no second). A read error passes through as the
+// file's own buffer throws it.
+class HeadThenRest : public std::streambuf {
+  public:
+    HeadThenRest(std::string head, std::streambuf& rest) : head_(std::move(head)), rest_(rest) {
+        setg(head_.data(), head_.data(), head_.data() + head_.size());
+    }
+
+  protected:
+    int_type underflow() override {
+        const std::streamsize got = rest_.sgetn(buffer_.data(), buffer_.size());
+        if (got <= 0) {
+            return traits_type::eof();
+        }
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+        return traits_type::to_int_type(*gptr());
+    }
+
+  private:
+    std::string head_;
+    std::streambuf& rest_;
+    std::array<char, 1 << 14> buffer_{};
+};
 
 // The image of the inputs: a HI_/LO_ pair from --start, a CROM file, or a source assembled as
 // zoltas would, writing nothing. Errors are the ones zoltas and zoltdis print for the same files.
@@ -221,20 +248,26 @@ std::optional<MemoryImage> readImage(const ExportArguments& args, ToolContext& c
         return std::nullopt;
     }
     const std::string& name = args.inputs[0];
-    bool crom = false;
-    {
-        const auto file = openInputFile(files, name, err);
-        if (!file) {
-            return std::nullopt;
-        }
-        crom = startsAsCrom(*file);
+    // Opened once: a second opening of a pipe would find only what the first left.
+    const auto file = openInputFile(files, name, err);
+    if (!file) {
+        return std::nullopt;
     }
+    std::string head(kCromHead, '\0');
+    file->read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(file->gcount()));
+    // A file that fails to be read is taken for a source: the passes report its read error.
+    const bool unreadable = file->bad();
+    const bool crom = !unreadable && startsAsCrom(head);
+    HeadThenRest whole(std::move(head), *file->rdbuf());
+    std::istream wholeFile(&whole);
     if (crom) {
-        return readCromFile(files, name, err);
+        return readCromImage(wholeFile, name, err);
     }
     // A source's errors are reported as every other subcommand reports them. The output its
     // ".out" names is not the one written here, so only passes 1 to 3 count.
-    Analysis analysis = analyzeSource(files, name, ErrorPolicy::stopAtFirst);
+    Analysis analysis = analyzeSource(files, name, ErrorPolicy::stopAtFirst,
+                                      unreadable ? *file : wholeFile, file->key());
     if (!analysis.result.assembled) {
         (void)writeRunErrors(context, analysis);
         return std::nullopt;
