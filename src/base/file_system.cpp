@@ -496,6 +496,46 @@ bool renameOver(const fs::path& from, const fs::path& to) {
 }
 #endif
 
+#ifndef _WIN32
+// The open descriptor of this process that `path` names, directly or through links: /dev/stdout,
+// /dev/fd/3, /proc/self/fd/3. Nothing for any other name.
+std::optional<int> descriptorNamed(fs::path path) {
+    const fs::path process = fs::path("/proc") / std::to_string(getpid());
+    std::error_code error;
+    for (int hops = 0; hops < 40; ++hops) {
+        const fs::path folder =
+            fs::canonical(path.parent_path().empty() ? "." : path.parent_path(), error);
+        if (error) {
+            return std::nullopt;
+        }
+        const std::string name = path.filename().string();
+        int fd = -1;
+        if (folder == "/dev" && (name == "stdin" || name == "stdout" || name == "stderr")) {
+            fd = name == "stdin" ? 0 : name == "stdout" ? 1 : 2;
+        } else if ((folder == "/dev/fd" || folder == process / "fd" ||
+                    (folder.filename() == "fd" &&
+                     folder.parent_path().parent_path() == process / "task")) &&
+                   !name.empty() && name.size() < 10 &&
+                   name.find_first_not_of("0123456789") == std::string::npos) {
+            fd = std::stoi(name);
+        }
+        if (fd >= 0 && fcntl(fd, F_GETFD) != -1) {
+            return fd;
+        }
+        path = folder / name;
+        if (!fs::is_symlink(fs::symlink_status(path, error))) {
+            return std::nullopt;
+        }
+        const fs::path next = fs::read_symlink(path, error);
+        if (error) {
+            return std::nullopt;
+        }
+        path = next.is_absolute() ? next : folder / next;
+    }
+    return std::nullopt;
+}
+#endif
+
 // Writes `bytes` to a new file beside `target` and renames it over `target`; the new file keeps
 // the mode of the one it replaces. Nothing is left behind on failure.
 bool replaceRegularFile(const fs::path& target, std::string_view bytes) {
@@ -569,6 +609,13 @@ bool DiskFileSystem::writeFileAtomically(const std::string& name, std::string_vi
         return false;
     }
     const fs::path target = resolve(name);
+#ifndef _WIN32
+    // The shell opened it for this process, appending (>>) or emptied (>): written through that
+    // descriptor, the file keeps what the shell made of it. Replaced, it would lose it.
+    if (const auto fd = descriptorNamed(target)) {
+        return writeAllTo(*fd, bytes);
+    }
+#endif
     std::error_code error;
     const fs::file_status status = fs::status(target, error);
     if (fs::exists(status) && !fs::is_regular_file(status)) {

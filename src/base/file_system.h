@@ -81,7 +81,8 @@ class FileSystem {
     // Makes `bytes`, as they are, the whole content of `name`, so that no reader ever finds a
     // part of them: a regular file (or a name where nothing exists yet) is replaced only by the
     // complete new file, and stays as it was when anything fails. A link is followed to the file
-    // it names. What exists but cannot be replaced, a device or a pipe, is written straight into.
+    // it names. What exists but cannot be replaced, a device or a pipe, is written straight into,
+    // and so is a descriptor the process holds (/dev/stdout, /dev/fd/3), through that descriptor.
     // A file that may not be written (read-only) is left alone. False after any failure.
     [[nodiscard]] virtual bool writeFileAtomically(const std::string& name,
                                                    std::string_view bytes) = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # zolt as a user runs it, where only a real system shows the fault: an output named by .out (or
 # the default output.rom) that is a pipe must not keep check, list, symbols or the language
-# server waiting, since they only look the name up; export reads a pipe once.
+# server waiting, since they only look the name up; export reads a pipe once and writes into a
+# descriptor the shell opened without replacing its file.
 # usage: zolt_cli_test.sh ZOLT
 set -u
 zolt="$(realpath "$1")"
@@ -60,6 +61,32 @@ for pair in 'prog.asm|@0000\n0000 0001 1234 00ff\n' 'prog.rom|@0010\n0003 000a\n
     wait
     same got "$input through a FIFO" "$want"
 done
+
+# -o naming a descriptor the shell opened writes through it: >> and 3>> keep what the file held
+# and put the export after it, > leaves the export alone.
+export_bytes='@0000\n0000 0001 1234 00ff\n'
+printf 'earlier\n' > build.log
+"$zolt" export -f readmemh -o /dev/stdout prog.asm >> build.log
+same build.log "-o /dev/stdout >> build.log" "earlier\n$export_bytes"
+printf 'earlier\n' > err.log
+"$zolt" export -f readmemh -o /dev/stderr prog.asm 2>> err.log
+same err.log "-o /dev/stderr 2>> err.log" "earlier\n$export_bytes"
+printf 'earlier\n' > k.txt
+"$zolt" export -f readmemh -o /dev/fd/3 prog.asm 3>> k.txt
+same k.txt "-o /dev/fd/3 3>> k.txt" "earlier\n$export_bytes"
+printf 'earlier\n' > t.txt
+"$zolt" export -f readmemh -o /dev/stdout prog.asm > t.txt
+same t.txt "-o /dev/stdout > t.txt" "$export_bytes"
+
+# An ordinary -o file is still replaced whole by a new one: a reader that holds the old file open
+# goes on reading the old bytes.
+printf 'older export\n' > out.mem
+exec 4< out.mem
+"$zolt" export -f readmemh -o out.mem prog.asm
+cat <&4 > held
+exec 4<&-
+same held "the old out.mem, held open" 'older export\n'
+same out.mem "-o out.mem" "$export_bytes"
 
 [ "$status" = 0 ] && echo "zolt on a real system: every case as expected"
 exit "$status"

@@ -174,6 +174,36 @@ TEST_F(AtomicWrite, WritesIntoAPipeReachedThroughProc) {
     close(ends[0]);
 }
 
+// A name for a descriptor the process holds (the shell's `3>> old.hex`) is written through that
+// descriptor: appended after what the file held, the file itself kept, no temporary one left.
+TEST_F(AtomicWrite, WritesThroughADescriptorOfTheProcess) {
+    // A prefix of the descriptor's number, or a link in the folder that leads to /dev/fd/N.
+    for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/", ""}) {
+        SCOPED_TRACE(prefix.empty() ? "a link" : prefix);
+        TearDown();
+        SetUp();
+        const int fd = open((dir / "old.hex").c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        const fs::path link = dir / "link.hex";
+        fs::create_symlink("/dev/fd/" + std::to_string(fd), link);
+        const std::string name = prefix.empty() ? link.string() : prefix + std::to_string(fd);
+        if (!fs::exists(name)) {
+            close(fd);
+            GTEST_SKIP() << "no " << prefix << " here";
+        }
+        struct stat before {};
+        ASSERT_EQ(stat((dir / "old.hex").c_str(), &before), 0);
+        DiskFileSystem files;
+        EXPECT_TRUE(files.writeFileAtomically(name, " new"));
+        close(fd);
+        struct stat after {};
+        ASSERT_EQ(stat((dir / "old.hex").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(contents(dir / "old.hex"), "old contents new");
+        EXPECT_EQ(namesIn(dir), (std::set<std::string>{"link.hex", "old.hex"}));
+    }
+}
+
 // Writes "new" over old.hex as the user nobody, since root passes every permission check; the
 // child's exit status: 0 refused, 1 written anyway, 2 could not become nobody.
 int writeAsNobody(const fs::path& dir) {
