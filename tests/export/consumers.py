@@ -12,6 +12,7 @@ words at 0, 256 words that start high ($ff00) and end at the top, and all 65,536
 Exits 77 (a skipped test for ctest) when the consumer is not installed.
 usage: consumers.py srec_cat|iverilog|logisim ZOLT"""
 import os
+import pathlib
 import random
 import shutil
 import subprocess
@@ -227,44 +228,10 @@ endmodule
             check.fail(f"{name}: vvp printed other words: {run.stderr}")
 
 
-# Logisim's -load fills RAM components only, never a ROM, so the circuit holds a RAM that it
-# only reads: a counter walks the addresses on the clock's falling edges, the clock also drives
-# the RAM's clock input so that it shows address 0 once the file is loaded, and the counter's
-# carry at the last address is the "halt" pin that ends the run.
-CIRCUIT = """<?xml version="1.0" encoding="UTF-8" standalone="no"?>
-<project source="2.7.1" version="1.0">
-  <lib desc="#Wiring" name="0"/>
-  <lib desc="#Memory" name="4"/>
-  <main name="main"/>
-  <circuit name="main">
-    <a name="circuit" val="main"/>
-    <wire from="(180,120)" to="(180,160)"/>
-    <wire from="(180,160)" to="(270,160)"/>
-    <wire from="(270,160)" to="(270,140)"/>
-    <comp lib="0" loc="(180,120)" name="Clock"/>
-    <comp lib="4" loc="(200,100)" name="Counter">
-      <a name="width" val="16"/>
-      <a name="max" val="0x{last:x}"/>
-      <a name="trigger" val="falling"/>
-    </comp>
-    <comp lib="4" loc="(340,100)" name="RAM">
-      <a name="addrWidth" val="16"/>
-      <a name="dataWidth" val="16"/>
-    </comp>
-    <comp lib="0" loc="(200,100)" name="Pin">
-      <a name="facing" val="west"/><a name="output" val="true"/>
-      <a name="width" val="16"/><a name="label" val="addr"/>
-    </comp>
-    <comp lib="0" loc="(340,100)" name="Pin">
-      <a name="facing" val="west"/><a name="output" val="true"/>
-      <a name="width" val="16"/><a name="label" val="data"/>
-    </comp>
-    <comp lib="0" loc="(200,110)" name="Pin">
-      <a name="facing" val="west"/><a name="output" val="true"/><a name="label" val="halt"/>
-    </comp>
-  </circuit>
-</project>
-"""
+# The circuit the README's recipe runs (examples/logisim_dump.circ), with the counter's maximum
+# set to each image's last address.
+CIRCUIT = (pathlib.Path(__file__).resolve().parents[2] / "examples" /
+           "logisim_dump.circ").read_text(encoding="utf-8")
 
 
 def check_logisim(check):
@@ -275,7 +242,8 @@ def check_logisim(check):
         if image is None:
             continue
         last = start + len(words) - 1
-        circuit = check.write(name + ".circ", CIRCUIT.replace("{last:x}", f"{last:x}"))
+        circuit = check.write(name + ".circ",
+                              CIRCUIT.replace('val="0xffff"', f'val="0x{last:x}"'))
         run = check.tool("java", "-Djava.awt.headless=true", f"-Duser.home={check.folder}",
                          "-jar", jar, circuit, "-tty", "table", "-load", image)
         # Each row: the address and the word, in binary with a blank between nibbles; the last
