@@ -402,13 +402,14 @@ class Linter {
         }
         const auto moved = static_cast<std::uint16_t>(last->addressBefore + last->wordsPlaced) !=
                            last->addressAfter;
+        // The whole line is marked: what it places past its first word, or moves to, is lost.
         if (last->wordsPlaced > 1) {
-            warn(codes::lastLineCut, last->number, {},
+            warn(codes::lastLineCut, last->number, {0, last->length},
                  "the last line read places " + std::to_string(last->wordsPlaced) +
                      " words, but the output ends at the address where it starts (" +
                      dollarHex4(last->addressBefore) + "): only the first is written");
         } else if (moved) {
-            warn(codes::lastLineCut, last->number, {},
+            warn(codes::lastLineCut, last->number, {0, last->length},
                  "the last line read moves the address to " + dollarHex4(last->addressAfter) +
                      ", but the output ends at the address where it starts (" +
                      dollarHex4(last->addressBefore) + ")");
