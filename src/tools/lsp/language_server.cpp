@@ -20,6 +20,31 @@ namespace zoltas {
 
 using json = nlohmann::json;
 
+std::string nameOfUri(const std::string& uri) {
+    constexpr std::string_view kFile = "file://";
+    if (!std::string_view(uri).starts_with(kFile)) {
+        return uri;
+    }
+    std::string_view rest = std::string_view(uri).substr(kFile.size());
+    // "file:///tmp/a.asm" and "file://localhost/tmp/a.asm" both name /tmp/a.asm.
+    if (const std::size_t slash = rest.find('/');
+        slash != std::string_view::npos && equalFolded(rest.substr(0, slash), "localhost")) {
+        rest.remove_prefix(slash);
+    }
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() &&
+            std::isxdigit(static_cast<unsigned char>(rest[i + 1])) != 0 &&
+            std::isxdigit(static_cast<unsigned char>(rest[i + 2])) != 0) {
+            path += static_cast<char>(std::stoi(std::string(rest.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            path += rest[i];
+        }
+    }
+    return path;
+}
+
 namespace {
 
 // The protocol's error codes.
@@ -37,27 +62,6 @@ struct ProtocolError {
 
 json errorReply(const json& id, int code, const std::string& message) {
     return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
-}
-
-// A file: URI as the path the file system opens; any other URI (an unsaved buffer) as itself.
-std::string nameOfUri(const std::string& uri) {
-    constexpr std::string_view kFile = "file://";
-    if (!std::string_view(uri).starts_with(kFile)) {
-        return uri;
-    }
-    std::string path;
-    const std::string_view rest = std::string_view(uri).substr(kFile.size());
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() &&
-            std::isxdigit(static_cast<unsigned char>(rest[i + 1])) != 0 &&
-            std::isxdigit(static_cast<unsigned char>(rest[i + 2])) != 0) {
-            path += static_cast<char>(std::stoi(std::string(rest.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            path += rest[i];
-        }
-    }
-    return path;
 }
 
 // What a position in a document stands on.

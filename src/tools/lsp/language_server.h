@@ -53,6 +53,10 @@ class LanguageServer {
     bool exited_ = false;
 };
 
+// The name the file system opens for a document: a file: URI's path, its %XX escapes decoded, the
+// host "localhost" (or none) dropped; any other URI (an unsaved buffer) as itself.
+[[nodiscard]] std::string nameOfUri(const std::string& uri);
+
 // Runs the server on `in` and `out` until "exit" or the end of the input; the exit status.
 int serveLanguage(std::istream& in, std::ostream& out, FileSystem& files);
 
