@@ -1,12 +1,22 @@
-// The language server in process: the file a URI names.
+// The language server in process: the file a URI names, and renames checked against a second
+// assembly of the renamed text.
 #include "tools/lsp/language_server.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "base/file_system.h"
+#include "tools/common/analysis.h"
+#include "tools/lsp/positions.h"
 
 namespace zoltas {
 namespace {
+
+using json = nlohmann::json;
 
 TEST(LanguageServer, ReadsTheFileAUriNames) {
     const struct {
@@ -23,6 +33,234 @@ TEST(LanguageServer, ReadsTheFileAUriNames) {
     for (const auto& row : rows) {
         EXPECT_EQ(nameOfUri(row.uri), row.name) << row.uri;
     }
+}
+
+// A server with one document open, "untitled:f", which is replaced by each text given.
+class Session {
+  public:
+    Session() {
+        (void)server_.handle({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}});
+        (void)server_.handle(
+            {{"jsonrpc", "2.0"},
+             {"method", "textDocument/didOpen"},
+             {"params", {{"textDocument", {{"uri", kUri}, {"version", 0}, {"text", ""}}}}}});
+    }
+
+    void change(const json& changes) {
+        (void)server_.handle({{"jsonrpc", "2.0"},
+                              {"method", "textDocument/didChange"},
+                              {"params",
+                               {{"textDocument", {{"uri", kUri}, {"version", ++version_}}},
+                                {"contentChanges", changes}}}});
+    }
+
+    json request(const std::string& method, json params) {
+        params["textDocument"] = {{"uri", kUri}};
+        return server_.handle(
+            {{"jsonrpc", "2.0"}, {"id", ++version_}, {"method", method}, {"params", params}})[0];
+    }
+
+    static constexpr const char* kUri = "untitled:f";
+
+  private:
+    MemoryFileSystem files_;
+    LanguageServer server_{files_};
+    std::int64_t version_ = 0;
+};
+
+Analysis analyze(const std::string& text) {
+    MemoryFileSystem files;
+    return analyzeSource(files, Session::kUri, ErrorPolicy::goOn, text);
+}
+
+// `text` with a workspace edit's changes to the document applied.
+std::string applied(const std::string& text, const json& edit) {
+    const ProtocolPositions positions(text);
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    std::vector<std::string> texts;
+    for (const json& change : edit.at("changes").at(Session::kUri)) {
+        const auto at = [&](const json& p) {
+            return positions.offset(p.at("line").get<std::uint32_t>(),
+                                    p.at("character").get<std::uint32_t>());
+        };
+        ranges.emplace_back(at(change.at("/range/start"_json_pointer)),
+                            at(change.at("/range/end"_json_pointer)));
+        texts.push_back(change.at("newText").get<std::string>());
+    }
+    std::vector<std::size_t> order(ranges.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return ranges[a].first > ranges[b].first; });
+    std::string result = text;
+    for (const std::size_t i : order) {
+        result.replace(ranges[i].first, ranges[i].second - ranges[i].first, texts[i]);
+    }
+    return result;
+}
+
+// Renames the symbol at `position` of `text`. Unless the server refuses, the renamed text must
+// assemble as the original did, each reference that reached a symbol must reach the same one,
+// and that symbol must bear the new name. Empty when all holds, else what went wrong.
+std::string renameProblem(Session& session, const std::string& text, const json& position,
+                          const std::string& newName, bool& refused) {
+    session.change(json::array({{{"text", text}}}));
+    const json reply =
+        session.request("textDocument/rename", {{"position", position}, {"newName", newName}});
+    refused = reply.contains("error");
+    if (refused) {
+        return "";
+    }
+    const std::string renamed = applied(text, reply.at("result"));
+    const Analysis before = analyze(text);
+    const Analysis after = analyze(renamed);
+    const std::string context =
+        "renaming to \"" + newName + "\" turned\n" + text + "into\n" + renamed + "which ";
+    if (before.result.assembled &&
+        (!after.result.assembled || after.result.image.start != before.result.image.start ||
+         after.result.image.words != before.result.image.words)) {
+        return context + "assembles otherwise";
+    }
+    for (const bool constant : {false, true}) {
+        const auto& was =
+            constant ? before.record.constantReferences : before.record.labelReferences;
+        const auto& is = constant ? after.record.constantReferences : after.record.labelReferences;
+        const auto& wasTable = constant ? before.record.constants : before.record.labels;
+        const auto& isTable = constant ? after.record.constants : after.record.labels;
+        if (was.size() != is.size()) {
+            return context + "holds another number of references";
+        }
+        for (std::size_t i = 0; i < was.size(); ++i) {
+            if (!was[i].symbol) {
+                continue;  // an undefined name may come to reach the renamed symbol
+            }
+            const std::uint32_t symbol = *was[i].symbol;
+            if (is[i].symbol != symbol || symbol >= isTable.size()) {
+                return context + "resolves the reference on line " + std::to_string(is[i].line) +
+                       " otherwise";
+            }
+            const std::string_view name = symbolName(after, isTable[symbol]);
+            if (name != symbolName(before, wasTable[symbol]) && name != newName) {
+                return context + "gives a symbol another name";
+            }
+        }
+    }
+    return "";
+}
+
+// A rename the assembler would read back otherwise is refused; one it reads back is made.
+TEST(LanguageServer, RenamesOnlyWhatReadsBackAsTheNewName) {
+    const struct {
+        std::string text;
+        std::uint32_t line, character;
+        std::string newName;
+        bool refused;
+    } rows[] = {
+        // "/x;y" names "x;": "/zzy" would name "zzy", "/zz;y" names "zz;".
+        {"x;:\n\tjmp /x;y\n; end\n", 1, 6, "zz", true},
+        {"x;:\n\tjmp /x;y\n; end\n", 1, 6, "zz;", false},
+        {"x;:\n\tjmp /x; y\n; end\n", 1, 6, "zz", false},
+        {".c k;=3\n\tlda \\k;=\n; end\n", 0, 4, "m", true},
+        // A name that would end the label's or the constant's name early.
+        {"top:\n\tjmp /top\n; end\n", 0, 1, "a:b", true},
+        {".c K=3\n\tlda \\K\n; end\n", 0, 4, "a=b", true},
+        // A label line without a colon drops its last character, whatever the name.
+        {"topx\n\tjmp /top\n; end\n", 1, 7, "bottom", false},
+    };
+    for (const auto& row : rows) {
+        Session session;
+        bool refused = false;
+        EXPECT_EQ(
+            renameProblem(session, row.text, {{"line", row.line}, {"character", row.character}},
+                          row.newName, refused),
+            "");
+        EXPECT_EQ(refused, row.refused) << row.text << " to " << row.newName;
+    }
+}
+
+// Random small sources, their names made of few characters so that they meet, renamed at a
+// random definition or reference to a random name.
+TEST(LanguageServer, RenameNeverChangesWhatASourceMeans) {
+    std::mt19937 random(25);
+    const auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    const auto name = [&] {
+        static const std::string kCharacters = "abA;:=x ";
+        std::string text(1 + pick(3), ' ');
+        for (char& c : text) {
+            c = kCharacters[pick(pick(2) == 0 ? kCharacters.size() : 3)];
+        }
+        return text;
+    };
+    static const char* const kTails[] = {"", " ", ";c", "y", "\t; c", ":", "=", ";", "a"};
+    Session session;
+    int renamed = 0;
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::string> names;
+        for (int i = 0; i < 3; ++i) {
+            names.push_back(name());
+        }
+        std::string text;
+        for (std::size_t line = 0, lines = 2 + pick(8); line < lines; ++line) {
+            const std::string& n = names[pick(names.size())];
+            const std::string tail = kTails[pick(std::size(kTails))];
+            switch (pick(5)) {
+                case 0:
+                    text += n + (pick(2) == 0 ? ":" + tail : "x");
+                    break;
+                case 1:
+                    text += ".c " + n + (pick(2) == 0 ? "=5" : "7");
+                    break;
+                case 2:
+                    text += "\tlda " + std::string(pick(2) == 0 ? "/" : "\\") + n + tail;
+                    break;
+                case 3:
+                    text += ".d " + std::string(pick(2) == 0 ? "/" : "\\") + n + tail;
+                    break;
+                default:
+                    text += "\tnop";
+            }
+            text += '\n';
+        }
+        text += "; end\n";
+        // A definition or a reference to stand on.
+        const Analysis analysis = analyze(text);
+        std::vector<std::pair<std::int64_t, Span>> places;
+        for (const auto* references :
+             {&analysis.record.labelReferences, &analysis.record.constantReferences}) {
+            for (const ReferenceRecord& reference : *references) {
+                places.emplace_back(reference.line, reference.name);
+            }
+        }
+        for (const auto* table : {&analysis.record.labels, &analysis.record.constants}) {
+            for (std::size_t i = 1; i < table->size(); ++i) {
+                places.emplace_back((*table)[i].line, (*table)[i].span);
+            }
+        }
+        std::erase_if(places, [](const auto& place) { return place.second.end == 0; });
+        if (places.empty()) {
+            continue;
+        }
+        const auto& [line, span] = places[pick(places.size())];
+        const ProtocolPositions positions(analysis.text);
+        const auto [protocolLine, character] =
+            positions.at(findLine(analysis.record, line)->offset + span.end);
+        std::string newName = name();
+        if (pick(4) == 0) {
+            newName += ';';
+        }
+        bool wasRefused = false;
+        const std::string problem = renameProblem(
+            session, text, {{"line", protocolLine}, {"character", character}}, newName, wasRefused);
+        ASSERT_EQ(problem, "");
+        ++(wasRefused ? refused : renamed);
+    }
+    // Both outcomes are met often, or the sources say too little.
+    EXPECT_GT(renamed, 300);
+    EXPECT_GT(refused, 300);
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include "driver/run.h"
 #include "isa/instruction_table.h"
 #include "source/control_directives.h"
+#include "source/data_directives.h"
+#include "source/line_reading.h"
 #include "source/syntax.h"
+#include "symbols/label_definition.h"
 #include "tools/common/diagnostic_text.h"
 #include "tools/lint/lint.h"
 #include "tools/lsp/directive_help.h"
@@ -435,8 +438,85 @@ json symbolCompletion(const DocumentView& view, const json& params) {
     return items;
 }
 
+// A renamed place on a line: the definition's name or a reference's.
+struct RenamedSpan {
+    std::int64_t line = 0;
+    Span name;
+    const ReferenceRecord* reference = nullptr;  // none for the definition
+};
+
+// Refuses a rename that the assembler would read back otherwise: each changed line is rebuilt and
+// read again as zoltas reads it, so that the definition still defines `newName` and every
+// reference still names exactly `newName` ("/x;y" keeps "x;" as its name, but "/zzy" names "zzy").
+void checkRenamedLines(const DocumentView& view, bool constant, std::size_t index,
+                       const std::string& newName) {
+    const SymbolRecord& target = view.symbol(constant, index);
+    std::vector<RenamedSpan> renamed = {{target.line, target.span, nullptr}};
+    for (const ReferenceRecord* reference : view.referencesTo(constant, index)) {
+        renamed.push_back({reference->line, reference->name, reference});
+    }
+    std::stable_sort(renamed.begin(), renamed.end(), [](const auto& a, const auto& b) {
+        return a.line != b.line ? a.line < b.line : a.name.begin < b.name.begin;
+    });
+    for (std::size_t first = 0; first < renamed.size();) {
+        const std::int64_t number = renamed[first].line;
+        std::size_t last = first;
+        while (last < renamed.size() && renamed[last].line == number) {
+            ++last;
+        }
+        // The line with each of its names replaced, and where each name now starts.
+        const std::string_view old = lineText(view.analysis(), *findLine(view.record(), number));
+        std::string line;
+        std::vector<std::size_t> starts;
+        std::size_t copied = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            line.append(old.substr(copied, renamed[i].name.begin - copied));
+            starts.push_back(line.size());
+            line += newName;
+            copied = renamed[i].name.end;
+        }
+        line.append(old.substr(copied));
+        for (std::size_t i = first; i < last; ++i) {
+            const ReferenceRecord* reference = renamed[i].reference;
+            const auto refuse = [&](const std::string& why) {
+                throw ProtocolError{
+                    kRequestFailed,
+                    (reference != nullptr ? "the reference on line " + std::to_string(number)
+                                          : "the " + kindWord(constant) + "'s line") +
+                        " " + why};
+            };
+            if (reference != nullptr) {
+                // The "/" or "\" stands right before the name.
+                const std::size_t token =
+                    starts[i - first] - (reference->name.begin - reference->token.begin);
+                const std::string_view read = referenceName(std::string_view(line).substr(token));
+                if (read != newName) {
+                    refuse("would refer to \"" + std::string(read) + "\" rather than \"" + newName +
+                           "\": the text after the reference would join its name");
+                }
+            } else if (constant) {
+                const std::string_view read = constantParts(line).name;
+                if (read != newName) {
+                    refuse("would define the constant \"" + std::string(read) +
+                           "\" rather than \"" + newName + "\"");
+                }
+            } else if (classifyLine(line) != LineClass::label) {
+                refuse("would no longer be a label line: " +
+                       (classifyLine(line) == LineClass::tooShort
+                            ? std::string("too short to be read")
+                            : "it would start with \"" + line.substr(0, 1) + "\""));
+            } else if (labelName(line) != newName) {
+                refuse("would define the label \"" + std::string(labelName(line)) +
+                       "\" rather than \"" + newName + "\"");
+            }
+        }
+        first = last;
+    }
+}
+
 // Rename a label or constant: its definition and every reference that reaches it. The new name
-// must be one that references can reach and that no other symbol of its kind has.
+// must be one that references can reach, that no other symbol of its kind has, and that every
+// renamed line reads back.
 json rename(const DocumentView& view, const json& params, bool prepare) {
     const Place place = view.place(params.at("position"));
     const auto symbol = view.symbolAt(place);
@@ -458,28 +538,13 @@ json rename(const DocumentView& view, const json& params, bool prepare) {
         return {{"range", view.range(line, span)}, {"placeholder", std::string(view.name(target))}};
     }
     const std::string newName = params.at("newName").get<std::string>();
-    const bool bad = !referenceCanReach(newName) ||
-                     newName.find_first_of(";\r\n") != std::string::npos ||
-                     (!constant && newName.find(':') != std::string::npos) ||
-                     (constant && newName.find('=') != std::string::npos);
-    if (bad) {
+    if (!referenceCanReach(newName) || newName.find_first_of("\r\n") != std::string::npos) {
         throw ProtocolError{kRequestFailed,
-                            "\"" + newName + "\" is no name a reference can reach (no blank, TAB " +
-                                "or \";\"" + (constant ? ", no \"=\")" : ", no \":\")")};
+                            "\"" + newName +
+                                "\" is no name a reference can reach (no blank, TAB, " +
+                                "line end, or \";\" but as its last character)"};
     }
-    if (!constant) {
-        // The first character decides what a line is, and a line of one or two is not read.
-        const LineRecord* line = findLine(view.record(), target.line);
-        const std::size_t length =
-            line->length - (target.span.end - target.span.begin) + newName.size();
-        if (classByFirstCharacter(newName[0]) != LineClass::label || length < 3) {
-            throw ProtocolError{kRequestFailed,
-                                "the label's line would no longer be a label line: " +
-                                    std::string(length < 3 ? "too short to be read"
-                                                           : "it would start with \"" +
-                                                                 newName.substr(0, 1) + "\"")};
-        }
-    }
+    checkRenamedLines(view, constant, index, newName);
     const auto& table = constant ? view.record().constants : view.record().labels;
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (i != index && table[i].reached == i && equalFolded(view.name(table[i]), newName)) {
