@@ -1,5 +1,5 @@
-// The language server in process: the file a URI names, and renames checked against a second
-// assembly of the renamed text.
+// The language server in process: the file a URI names, renames checked against a second
+// assembly of the renamed text, and changes applied line by line.
 #include "tools/lsp/language_server.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +261,69 @@ TEST(LanguageServer, RenameNeverChangesWhatASourceMeans) {
     // Both outcomes are met often, or the sources say too little.
     EXPECT_GT(renamed, 300);
     EXPECT_GT(refused, 300);
+}
+
+// Changes applied as lines give the text that each applied to the whole text gives, line ends of
+// every kind meeting and parting, characters of two UTF-16 units and positions past the ends.
+TEST(EditedText, ChangesTheTextAsTheWholeTextWouldChange) {
+    std::mt19937 random(7);
+    const auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    static const char* const kPieces[] = {"a", "\n", "\r", "\r\n", "\xc3\xa9", "\xf0\x9f\x98\x80"};
+    const auto piece = [&] {
+        std::string text;
+        for (std::size_t i = pick(4); i > 0; --i) {
+            text += kPieces[pick(std::size(kPieces))];
+        }
+        return text;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::string whole = piece() + piece() + piece();
+        EditedText edited(whole);
+        for (int change = 0; change < 6; ++change) {
+            const auto number = [&] { return static_cast<std::uint32_t>(pick(5)); };
+            const std::uint32_t startLine = number(), startCharacter = number(), endLine = number(),
+                                endCharacter = number();
+            const std::string text = piece();
+            const ProtocolPositions positions(whole);
+            const std::size_t from =
+                std::min(positions.offset(startLine, startCharacter), whole.size());
+            const std::size_t to =
+                std::clamp(positions.offset(endLine, endCharacter), from, whole.size());
+            whole.replace(from, to - from, text);
+            edited.replace(startLine, startCharacter, endLine, endCharacter, text);
+            ASSERT_EQ(edited.text(), whole);
+        }
+    }
+}
+
+// Many small changes in one notification on a long document: each costs what it touches, so the
+// whole takes a moment rather than the square of the document's length.
+TEST(LanguageServer, TakesManyChangesToALongDocumentInOneNotification) {
+    constexpr int kLines = 60000;
+    constexpr int kChanges = 16000;
+    std::string text;
+    for (int i = 0; i < kLines; ++i) {
+        text += "\tnop\n";
+    }
+    Session session;
+    session.change(json::array({{{"text", text}}}));
+    // A TAB turned into "L" makes the line a label line that defines "Lno".
+    json changes = json::array();
+    for (int i = 0; i < kChanges; ++i) {
+        const int line = (i * 7919) % kLines;
+        changes.push_back({{"range",
+                            {{"start", {{"line", line}, {"character", 0}}},
+                             {"end", {{"line", line}, {"character", 1}}}}},
+                           {"text", "L"}});
+    }
+    session.change(changes);
+    const json symbols = session.request("textDocument/documentSymbol", json::object());
+    ASSERT_EQ(symbols.at("result").size(), kChanges);
+    for (const json& symbol : symbols.at("result")) {
+        EXPECT_EQ(symbol.at("name"), "Lno");
+    }
 }
 
 }  // namespace

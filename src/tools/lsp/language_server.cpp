@@ -634,19 +634,25 @@ void LanguageServer::notification(const std::string& method, const json& params,
             return;
         }
         Document& document = found->second;
+        // Ranged changes go to the text as lines, which it becomes again once they are all in.
+        std::optional<EditedText> edited;
         for (const json& change : params.at("contentChanges")) {
             if (!change.contains("range")) {
                 document.text = change.at("text").get<std::string>();
+                edited.reset();
                 continue;
             }
-            // A range past the last line reaches the end of the text.
-            const ProtocolPositions positions(document.text);
-            const std::size_t from = std::min(
-                offsetOf(positions, change.at("/range/start"_json_pointer)), document.text.size());
-            const std::size_t to =
-                std::clamp(offsetOf(positions, change.at("/range/end"_json_pointer)), from,
-                           document.text.size());
-            document.text.replace(from, to - from, change.at("text").get<std::string>());
+            if (!edited) {
+                edited.emplace(document.text);
+            }
+            const json& start = change.at("/range/start"_json_pointer);
+            const json& end = change.at("/range/end"_json_pointer);
+            edited->replace(positionNumber(start, "line"), positionNumber(start, "character"),
+                            positionNumber(end, "line"), positionNumber(end, "character"),
+                            change.at("text").get<std::string>());
+        }
+        if (edited) {
+            document.text = edited->text();
         }
         document.version = params.at("/textDocument/version"_json_pointer).get<std::int64_t>();
         analyze(uri, document, out);

@@ -6,11 +6,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace zoltas {
+
+// Where the line that starts at `from` ends, past its LF, CR LF or lone CR; npos when it is the
+// text's last line, which has no line end.
+[[nodiscard]] std::size_t protocolLineEnd(std::string_view text, std::size_t from);
 
 class ProtocolPositions {
   public:
@@ -27,6 +32,30 @@ class ProtocolPositions {
 
     std::string_view text_;
     std::vector<std::size_t> starts_;  // of every line
+};
+
+// A document's text while an editor's changes are applied to it. It is kept as lines, so that a
+// change costs what it touches: an edit on one line never goes through the whole text.
+class EditedText {
+  public:
+    explicit EditedText(std::string_view text);
+
+    // Replaces the text between two positions, read as ProtocolPositions reads them (past the end
+    // of a line, the line's end; past the last line, the end of the text); an end before the
+    // start is the start.
+    void replace(std::uint32_t startLine, std::uint32_t startCharacter, std::uint32_t endLine,
+                 std::uint32_t endCharacter, std::string_view text);
+
+    [[nodiscard]] std::string text() const;
+
+  private:
+    struct Point {
+        std::size_t line;
+        std::size_t byte;
+    };
+    [[nodiscard]] Point point(std::uint32_t line, std::uint32_t character) const;
+
+    std::vector<std::string> lines_;  // each with its line end; the last has none
 };
 
 }  // namespace zoltas
