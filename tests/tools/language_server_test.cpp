@@ -273,16 +273,16 @@ TEST(EditedText, ChangesTheTextAsTheWholeTextWouldChange) {
     static const char* const kPieces[] = {"a", "\n", "\r", "\r\n", "\xc3\xa9", "\xf0\x9f\x98\x80"};
     const auto piece = [&] {
         std::string text;
-        for (std::size_t i = pick(4); i > 0; --i) {
+        for (std::size_t i = pick(5); i > 0; --i) {
             text += kPieces[pick(std::size(kPieces))];
         }
         return text;
     };
     for (int round = 0; round < 2000; ++round) {
-        std::string whole = piece() + piece() + piece();
-        EditedText edited(whole);
+        std::string whole = piece() + piece() + piece() + piece() + piece();
+        EditedText edited(whole, 2);  // blocks of two lines, so that they grow, part and empty
         for (int change = 0; change < 6; ++change) {
-            const auto number = [&] { return static_cast<std::uint32_t>(pick(5)); };
+            const auto number = [&] { return static_cast<std::uint32_t>(pick(8)); };
             const std::uint32_t startLine = number(), startCharacter = number(), endLine = number(),
                                 endCharacter = number();
             const std::string text = piece();

@@ -78,17 +78,81 @@ std::string_view content(std::string_view line) {
     return line;
 }
 
+// `lines` moved into blocks of `size` lines, the last one shorter.
+std::vector<std::vector<std::string>> cutInBlocks(std::vector<std::string>& lines,
+                                                  std::size_t size) {
+    std::vector<std::vector<std::string>> blocks;
+    for (std::size_t from = 0; from < lines.size(); from += size) {
+        const auto begin = lines.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto end = begin + static_cast<std::ptrdiff_t>(std::min(size, lines.size() - from));
+        blocks.emplace_back(std::make_move_iterator(begin), std::make_move_iterator(end));
+    }
+    return blocks;
+}
+
 }  // namespace
 
-EditedText::EditedText(std::string_view text) {
-    splitLines(text, true, lines_);
+EditedText::EditedText(std::string_view text, std::size_t blockLines)
+    : blockLines_(std::max<std::size_t>(blockLines, 1)) {
+    std::vector<std::string> lines;
+    splitLines(text, true, lines);
+    lineCount_ = lines.size();
+    blocks_ = cutInBlocks(lines, blockLines_);
+}
+
+std::pair<std::size_t, std::size_t> EditedText::find(std::size_t line) const {
+    std::size_t block = 0;
+    while (block + 1 < blocks_.size() && line >= blocks_[block].size()) {
+        line -= blocks_[block++].size();
+    }
+    return {block, line};
+}
+
+const std::string& EditedText::line(std::size_t number) const {
+    const auto [block, index] = find(number);
+    return blocks_[block][index];
 }
 
 EditedText::Point EditedText::point(std::uint32_t line, std::uint32_t character) const {
-    if (line >= lines_.size()) {
-        return {lines_.size() - 1, lines_.back().size()};
+    if (line >= lineCount_) {
+        return {lineCount_ - 1, this->line(lineCount_ - 1).size()};
     }
-    return {line, byteColumnOfUtf16(content(lines_[line]), character)};
+    return {line, byteColumnOfUtf16(content(this->line(line)), character)};
+}
+
+void EditedText::splice(std::size_t first, std::size_t count, std::vector<std::string>& pieces) {
+    const auto [block, index] = find(first);
+    lineCount_ = lineCount_ - count + pieces.size();
+    // The lines of the block from `index` on give way to the pieces; the rest of the count is cut
+    // from the front of the blocks after it.
+    std::vector<std::string>& lines = blocks_[block];
+    const std::size_t here = std::min(count, lines.size() - index);
+    const auto at = lines.begin() + static_cast<std::ptrdiff_t>(index);
+    if (pieces.size() >= here) {
+        std::move(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(here), at);
+        lines.insert(at + static_cast<std::ptrdiff_t>(here),
+                     std::make_move_iterator(pieces.begin() + static_cast<std::ptrdiff_t>(here)),
+                     std::make_move_iterator(pieces.end()));
+    } else {
+        std::move(pieces.begin(), pieces.end(), at);
+        lines.erase(at + static_cast<std::ptrdiff_t>(pieces.size()),
+                    at + static_cast<std::ptrdiff_t>(here));
+    }
+    count -= here;
+    for (std::size_t next = block + 1; count > 0; ++next) {
+        const std::size_t cut = std::min(count, blocks_[next].size());
+        blocks_[next].erase(blocks_[next].begin(),
+                            blocks_[next].begin() + static_cast<std::ptrdiff_t>(cut));
+        count -= cut;
+    }
+    // A block grown past twice its size is cut in blocks of blockLines_.
+    if (blocks_[block].size() > 2 * blockLines_) {
+        auto cut = cutInBlocks(blocks_[block], blockLines_);
+        blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(block));
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block),
+                       std::make_move_iterator(cut.begin()), std::make_move_iterator(cut.end()));
+    }
+    std::erase_if(blocks_, [](const auto& lines) { return lines.empty(); });
 }
 
 void EditedText::replace(std::uint32_t startLine, std::uint32_t startCharacter,
@@ -101,39 +165,32 @@ void EditedText::replace(std::uint32_t startLine, std::uint32_t startCharacter,
     // The lines the change touches, changed; each but the text's last ends with its line end.
     std::size_t first = from.line;
     const std::size_t last = to.line;
-    std::string changed = lines_[first].substr(0, from.byte);
+    std::string changed = line(first).substr(0, from.byte);
     changed += text;
-    changed.append(lines_[last], to.byte);
+    changed.append(line(last), to.byte);
     // The changed lines keep the last one's line end, but a lone CR that ends the line before
     // them and an LF that now starts them make one line end.
-    if (changed.starts_with('\n') && first > 0 && lines_[first - 1].ends_with('\r')) {
-        changed.insert(0, lines_[--first]);
+    if (changed.starts_with('\n') && first > 0 && line(first - 1).ends_with('\r')) {
+        changed.insert(0, line(--first));
     }
     std::vector<std::string> pieces;
-    splitLines(changed, last + 1 == lines_.size(), pieces);
-    const std::size_t common = std::min(pieces.size(), last + 1 - first);
-    for (std::size_t i = 0; i < common; ++i) {
-        lines_[first + i] = std::move(pieces[i]);
-    }
-    const auto at = lines_.begin() + static_cast<std::ptrdiff_t>(first + common);
-    if (pieces.size() > common) {
-        lines_.insert(at,
-                      std::make_move_iterator(pieces.begin() + static_cast<std::ptrdiff_t>(common)),
-                      std::make_move_iterator(pieces.end()));
-    } else {
-        lines_.erase(at, lines_.begin() + static_cast<std::ptrdiff_t>(last + 1));
-    }
+    splitLines(changed, last + 1 == lineCount_, pieces);
+    splice(first, last + 1 - first, pieces);
 }
 
 std::string EditedText::text() const {
     std::size_t size = 0;
-    for (const std::string& line : lines_) {
-        size += line.size();
+    for (const auto& lines : blocks_) {
+        for (const std::string& line : lines) {
+            size += line.size();
+        }
     }
     std::string text;
     text.reserve(size);
-    for (const std::string& line : lines_) {
-        text += line;
+    for (const auto& lines : blocks_) {
+        for (const std::string& line : lines) {
+            text += line;
+        }
     }
     return text;
 }

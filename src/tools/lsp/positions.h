@@ -34,11 +34,12 @@ class ProtocolPositions {
     std::vector<std::size_t> starts_;  // of every line
 };
 
-// A document's text while an editor's changes are applied to it. It is kept as lines, so that a
-// change costs what it touches: an edit on one line never goes through the whole text.
+// A document's text while an editor's changes are applied to it. It is kept as lines, in blocks of
+// about `blockLines`, so that a change costs what it touches and the lines of its block: no
+// change goes through the whole text or moves every line after it.
 class EditedText {
   public:
-    explicit EditedText(std::string_view text);
+    explicit EditedText(std::string_view text, std::size_t blockLines = 512);
 
     // Replaces the text between two positions, read as ProtocolPositions reads them (past the end
     // of a line, the line's end; past the last line, the end of the text); an end before the
@@ -54,8 +55,16 @@ class EditedText {
         std::size_t byte;
     };
     [[nodiscard]] Point point(std::uint32_t line, std::uint32_t character) const;
+    // The block of a line and the line's index in it.
+    [[nodiscard]] std::pair<std::size_t, std::size_t> find(std::size_t line) const;
+    [[nodiscard]] const std::string& line(std::size_t number) const;
+    // Puts `pieces` in place of `count` lines from `first` on.
+    void splice(std::size_t first, std::size_t count, std::vector<std::string>& pieces);
 
-    std::vector<std::string> lines_;  // each with its line end; the last has none
+    // Each line with its line end, but the text's last, which has none; no block is empty.
+    std::vector<std::vector<std::string>> blocks_;
+    std::size_t lineCount_ = 0;
+    std::size_t blockLines_;
 };
 
 }  // namespace zoltas
