@@ -202,6 +202,27 @@ TEST(ExportCommand, RefusesWhatItCannotDo) {
     }
 }
 
+// The usage line shows how many inputs each command takes: export's one or two as INPUT..., like
+// check's any number, not as CLI11's INPUT(1x).
+TEST(ExportCommand, HelpShowsThatATwoFilePairIsTwoInputs) {
+    const std::map<std::string, std::string> usages = {
+        {"export", "Usage: zolt export [OPTIONS] INPUT...\n"},
+        {"check", "Usage: zolt check [OPTIONS] [FILE...]\n"},
+        {"list", "Usage: zolt list [OPTIONS] FILE\n"},
+    };
+    for (const auto& [command, usage] : usages) {
+        MemoryFileSystem files;
+        const Outcome outcome = run(files, {command, "--help"});
+        EXPECT_EQ(outcome.status, 0) << command;
+        EXPECT_NE(outcome.out.find("\n" + usage), std::string::npos) << outcome.out;
+    }
+    MemoryFileSystem files;
+    EXPECT_NE(run(files, {"help", "export"})
+                  .out.find("  INPUT FILE REQUIRED         One source or CROM file, or two: a HI_ "
+                            "and a LO_ file\n"),
+              std::string::npos);
+}
+
 // A source's error is zoltas's, in the form every subcommand reports a source's errors in; a CROM
 // file's error is the one zoltdis gives.
 TEST(ExportCommand, ReportsASourceErrorAsZoltasDoes) {

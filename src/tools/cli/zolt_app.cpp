@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -21,6 +22,20 @@ std::string noCommandText(const std::string& name) {
     return "Error: No command \"" + name + "\" (\"zolt --help\" lists them)";
 }
 
+// CLI11 shows a positional that takes one or two values as INPUT(1x), as if it took one; zolt
+// shows it as INPUT..., as it shows any positional that takes more than one, and lets the row of
+// the positional say how many.
+class ZoltFormatter : public CLI::Formatter {
+  public:
+    std::string make_option_usage(const CLI::Option* option) const override {
+        if (option->get_expected_max() <= 1) {
+            return CLI::Formatter::make_option_usage(option);
+        }
+        const std::string usage = make_option_name(option, true) + "...";
+        return option->get_required() ? usage : "[" + usage + "]";
+    }
+};
+
 }  // namespace
 
 int runZolt(int argc, const char* const* argv, ToolContext& context) {
@@ -32,6 +47,8 @@ int runZolt(int argc, const char* const* argv, ToolContext& context) {
                           std::string("zolt ") + kVersion + " (zoltas " + kVersion + ")");
     zolt.require_subcommand(1);
     zolt.footer("Run \"zolt help COMMAND\" or \"zolt COMMAND --help\" for a command's options.");
+    // Before the subcommands: each takes its parent's formatter when it is made.
+    zolt.formatter(std::make_shared<ZoltFormatter>());
     addCheckCommand(zolt, context);
     addListCommand(zolt, context);
     addSymbolsCommand(zolt, context);

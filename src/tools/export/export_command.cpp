@@ -363,7 +363,8 @@ void addExportCommand(CLI::App& zolt, ToolContext& context) {
         ->type_name("N");
     command->add_option("--start", args->start, "The start address of a HI_/LO_ pair (0)")
         ->type_name("N");
-    command->add_option("INPUT", args->inputs, "A source, a CROM file, or a HI_ and a LO_ file")
+    command
+        ->add_option("INPUT", args->inputs, "One source or CROM file, or two: a HI_ and a LO_ file")
         ->type_name("FILE")
         ->required()
         ->expected(1, 2);
