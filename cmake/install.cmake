@@ -38,12 +38,16 @@ else()
                  "(cd editors/vscode && npm ci --ignore-scripts)")
 endif()
 
+# The tracked examples by name: running the README's commands leaves zoltas's files in examples/,
+# which are no part of what is shipped.
+set(zoltas_examples examples/countdown.asm examples/message.asm examples/vectors.asm)
+
 if(WIN32)
   # The ZIP: the programs at its top with the README, the manual as HTML, the examples and the
   # editor files.
   install(TARGETS ${zoltas_programs} RUNTIME DESTINATION .)
   install(FILES README.md DESTINATION .)
-  install(DIRECTORY examples/ DESTINATION examples)
+  install(FILES ${zoltas_examples} DESTINATION examples)
   install(DIRECTORY docs/ DESTINATION docs)
   install(DIRECTORY editors/vim/ DESTINATION editors/vim)
   if(zoltas_vsix)
@@ -112,7 +116,7 @@ else()
     install(FILES "${zoltas_vsix}" DESTINATION "${CMAKE_INSTALL_DATADIR}/zolt")
   endif()
   install(FILES README.md packaging/copyright DESTINATION "${CMAKE_INSTALL_DOCDIR}")
-  install(DIRECTORY examples/ DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
+  install(FILES ${zoltas_examples} DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
   install(DIRECTORY docs/ DESTINATION "${CMAKE_INSTALL_DOCDIR}/docs")  # what the README shows
 
   # The Debian package: cpack -G DEB in a build with -DZOLTAS_STATIC=OFF (Debian refuses static

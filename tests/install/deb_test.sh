@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package, as Debian's own tools see it: built with cpack -G DEB from a dynamically
 # linked Release build (Debian refuses static programs), its control fields and file list read by
-# dpkg-deb, installed into a scratch root with dpkg -x and run from there, and checked by lintian,
-# which must report no error.
+# dpkg-deb (the examples in it the tracked ones only, though the README's commands have left
+# zoltas's files beside them), installed into a scratch root with dpkg -x and run from there, and
+# checked by lintian, which must report no error.
 # usage: deb_test.sh [BUILD-DIRECTORY]    (build-deb by default; exit status 77: tools missing)
 set -u
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -24,7 +25,12 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOLTAS_TESTS=OFF -DZOL
     > /dev/null || exit 1
 cmake --build "$build" -j2 || exit 1
 rm -f "$build"/zoltas_*.deb
+# Packed after the README's example commands have left their files in examples/.
+source "$root/tests/install/example_outputs.sh"
+trap remove_example_outputs EXIT
+leave_example_outputs "$build/zoltas" || fail "zoltas did not assemble the examples"
 (cd "$build" && cpack -G DEB > cpack.txt) || { cat "$build/cpack.txt"; exit 1; }
+remove_example_outputs
 deb="$(ls "$build"/zoltas_0.76_*.deb)"
 echo "built $deb"
 
@@ -47,6 +53,9 @@ for path in ./usr/bin/zoltas ./usr/bin/zoltdis ./usr/bin/zolt ./usr/share/man/ma
     ./usr/share/doc/zoltas/changelog.gz ./usr/share/doc/zoltas/examples/countdown.asm; do
     grep -qx -- "$path" <<< "$listing" || fail "$path is not in the package"
 done
+examples="$(sed -n 's|^\./usr/share/doc/zoltas/examples/\(.*[^/]\)$|\1|p' <<< "$listing" | LC_ALL=C sort)"
+[ "$examples" = "$(tracked_examples)" ] ||
+    fail "the package's examples are ${examples//$'\n'/ }, not the tracked examples only"
 
 # Installed into a scratch root and run from there.
 scratch="$(mktemp -d)"

@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary prefix, then everything from there, as a user of the
 # installed tree meets it: each program runs, man finds every page, the completion scripts load
-# in bash and zsh, and the editor files and the documentation are where they belong.
+# in bash and zsh, and the editor files and the documentation are where they belong, with the
+# tracked examples only, though the README's commands have left zoltas's files beside them.
 # usage: install_test.sh BUILD-DIRECTORY
 set -u
 build="$(realpath "$1")"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/tests/install/example_outputs.sh"
 prefix="$(mktemp -d)"
 work="$(mktemp -d)"
-trap 'rm -rf "$prefix" "$work"' EXIT
+trap 'rm -rf "$prefix" "$work"; remove_example_outputs' EXIT
 status=0
 fail() {
     echo "FAIL: $*"
     status=1
 }
 
+# Installed after the README's example commands have left their files in examples/.
+leave_example_outputs "$build/zoltas" || fail "zoltas did not assemble the examples"
 cmake --install "$build" --prefix "$prefix" > "$work/install.txt" ||
     { cat "$work/install.txt"; echo "FAIL: cmake --install"; exit 1; }
+remove_example_outputs
 bin="$prefix/bin"
 doc="$prefix/share/doc/zoltas"
 zoltdis_built=no
@@ -87,6 +93,9 @@ for file in share/zolt/vim/syntax/zolt.vim share/zolt/vim/ftdetect/zolt.vim \
     share/doc/zoltas/examples/message.asm; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
+installed_examples="$(cd "$doc/examples" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)"
+[ "$installed_examples" = "$(tracked_examples)" ] ||
+    fail "share/doc/zoltas/examples holds ${installed_examples//$'\n'/ }, not the tracked examples only"
 if [ -f "$build/zolt.vsix" ]; then
     cmp -s "$build/zolt.vsix" "$prefix/share/zolt/zolt.vsix" || fail "share/zolt/zolt.vsix"
 fi

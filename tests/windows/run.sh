@@ -6,12 +6,14 @@
 #   cases that need links, file modes or another user (POSIX features) are skipped;
 # - the cases of tests/windows/cases: names outside the ANSI code page (1252 here) and inside it;
 # - zoltdis.exe's round trips (tests/windows/zoltdis_round_trip.sh);
-# - the ZIP for Windows (cpack -G ZIP): its files, and the programs run from it.
+# - the ZIP for Windows (cpack -G ZIP): its files (the tracked examples only, though the README's
+#   commands have left zoltas's files beside them), and the programs run from it.
 # Needs: g++-mingw-w64-x86-64-posix, wine and wine64 (installed when missing), and the native
 # build of the case runner (built here).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
+source tests/install/example_outputs.sh
 
 missing=()
 for package in g++-mingw-w64-x86-64-posix wine wine64 cmake make g++ libgtest-dev; do
@@ -37,6 +39,7 @@ export LC_ALL=C.UTF-8
 # Wine's server keeps writing into its prefix for a while after the last program ends; it is
 # stopped before the prefix is removed, so the status of this script is the suite's.
 cleanup() {
+    remove_example_outputs
     "$wineserver" -k > /dev/null 2>&1 || true
     "$wineserver" -w > /dev/null 2>&1 || true
     rm -rf "$WINEPREFIX"
@@ -66,8 +69,12 @@ if [ -f build-windows/zoltdis.exe ]; then
     bash tests/windows/zoltdis_round_trip.sh "$wine" build-windows || status=1
 fi
 
-# The ZIP for Windows users, as they unpack it.
+# The ZIP for Windows users, as they unpack it, packed after the README's example commands have
+# left their files in examples/.
 rm -f build-windows/zoltas-*-win64.zip
+leave_example_outputs "$wine" "$root/build-windows/zoltas.exe" ||
+    { echo "FAIL: zoltas.exe did not assemble the examples"; status=1; }
 (cd build-windows && cpack -G ZIP > cpack.txt) || { cat build-windows/cpack.txt; exit 1; }
+remove_example_outputs
 python3 tests/windows/zip_test.py build-windows/zoltas-0.76-win64.zip "$wine" || status=1
 exit "$status"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Windows ZIP as a user unpacks it: the programs, the manual as HTML (every page, linked to
-each other), the README and the examples, all under one folder; the programs run from there
-under Wine, zoltas.exe on an example of the ZIP.
+each other), the README and the examples (the tracked ones only: the README's commands leave
+zoltas's files beside them), all under one folder; the programs run from there under Wine,
+zoltas.exe on an example of the ZIP.
 
 usage: zip_test.py ZIP WINE        (WINEPREFIX and the rest set by the caller)
 """
@@ -12,19 +13,26 @@ import zipfile
 from pathlib import Path
 
 archive, wine = Path(sys.argv[1]), sys.argv[2]
+root = Path(__file__).resolve().parents[2]
+tracked = subprocess.run(["git", "-C", str(root), "ls-files", "examples"], capture_output=True,
+                         text=True, check=True).stdout.split()
 top = archive.name.removesuffix(".zip") + "/"
 failures = []
 with zipfile.ZipFile(archive) as packed:
     names = set(packed.namelist())
-    wanted = ["zoltas.exe", "zoltdis.exe", "zolt.exe", "README.md", "examples/countdown.asm",
-              "examples/message.asm", "examples/vectors.asm", "manual/index.html",
-              "editors/vim/syntax/zolt.vim"]
+    wanted = ["zoltas.exe", "zoltdis.exe", "zolt.exe", "README.md",
+              "examples/countdown.asm", "examples/message.asm", "examples/vectors.asm",
+              "manual/index.html", "editors/vim/syntax/zolt.vim"]
     pages = ["zoltas.1", "zoltas.5", "zoltdis.1", "zolt.1", "zolt-check.1", "zolt-list.1",
              "zolt-symbols.1", "zolt-export.1", "zolt-lsp.1"]
     wanted += [f"manual/{page}.html" for page in pages]
     for name in wanted:
         if top + name not in names:
             failures.append(f"{top}{name} is not in the ZIP")
+    shipped = sorted(name.removeprefix(top) for name in names
+                     if name.startswith(top + "examples/") and not name.endswith("/"))
+    if shipped != sorted(tracked):
+        failures.append(f"the ZIP's examples are {shipped}, not the tracked ones {tracked}")
     if not failures:
         index = packed.read(top + "manual/index.html").decode()
         for page in pages:
