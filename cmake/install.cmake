@@ -43,10 +43,11 @@ endif()
 set(zoltas_examples examples/countdown.asm examples/message.asm examples/vectors.asm)
 
 if(WIN32)
-  # The ZIP: the programs at its top with the README, the manual as HTML, the examples and the
-  # editor files.
+  # The ZIP: the programs at its top with the README and the copyright, the manual as HTML, the
+  # examples and the editor files. The copyright ends in .txt, which Windows opens in a click.
   install(TARGETS ${zoltas_programs} RUNTIME DESTINATION .)
   install(FILES README.md DESTINATION .)
+  install(FILES packaging/copyright DESTINATION . RENAME copyright.txt)
   install(FILES ${zoltas_examples} DESTINATION examples)
   install(DIRECTORY docs/ DESTINATION docs)
   install(DIRECTORY editors/vim/ DESTINATION editors/vim)

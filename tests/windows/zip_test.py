@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The Windows ZIP as a user unpacks it: the programs, the manual as HTML (every page, linked to
-each other), the README and the examples (the tracked ones only: the README's commands leave
-zoltas's files beside them), all under one folder; the programs run from there under Wine,
-zoltas.exe on an example of the ZIP.
+each other), the README, the copyright and the examples (the tracked ones only: the README's
+commands leave zoltas's files beside them), all under one folder; the programs run from there
+under Wine, zoltas.exe on an example of the ZIP.
 
 usage: zip_test.py ZIP WINE        (WINEPREFIX and the rest set by the caller)
 """
@@ -20,7 +20,7 @@ top = archive.name.removesuffix(".zip") + "/"
 failures = []
 with zipfile.ZipFile(archive) as packed:
     names = set(packed.namelist())
-    wanted = ["zoltas.exe", "zoltdis.exe", "zolt.exe", "README.md",
+    wanted = ["zoltas.exe", "zoltdis.exe", "zolt.exe", "README.md", "copyright.txt",
               "examples/countdown.asm", "examples/message.asm", "examples/vectors.asm",
               "manual/index.html", "editors/vim/syntax/zolt.vim"]
     pages = ["zoltas.1", "zoltas.5", "zoltdis.1", "zolt.1", "zolt-check.1", "zolt-list.1",
@@ -33,6 +33,9 @@ with zipfile.ZipFile(archive) as packed:
                      if name.startswith(top + "examples/") and not name.endswith("/"))
     if shipped != sorted(tracked):
         failures.append(f"the ZIP's examples are {shipped}, not the tracked ones {tracked}")
+    if top + "copyright.txt" in names and \
+            packed.read(top + "copyright.txt") != (root / "packaging/copyright").read_bytes():
+        failures.append("copyright.txt is not packaging/copyright")
     if not failures:
         index = packed.read(top + "manual/index.html").decode()
         for page in pages:
