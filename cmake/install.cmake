@@ -40,7 +40,8 @@ endif()
 
 # The tracked examples by name: running the README's commands leaves zoltas's files in examples/,
 # which are no part of what is shipped.
-set(zoltas_examples examples/countdown.asm examples/message.asm examples/vectors.asm)
+set(zoltas_examples examples/countdown.asm examples/message.asm examples/vectors.asm
+                    examples/logisim_dump.circ)
 
 if(WIN32)
   # The ZIP: the programs at its top with the README and the copyright, the manual as HTML, the
