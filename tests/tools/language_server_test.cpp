@@ -326,5 +326,30 @@ TEST(LanguageServer, TakesManyChangesToALongDocumentInOneNotification) {
     }
 }
 
+// A document with more diagnostics than an editor could show gets the first thousand and one
+// line that says how many more there are, so the reply stays small however long the document.
+TEST(LanguageServer, PublishesAtMostAThousandDiagnosticsAndSaysHowManyMore) {
+    MemoryFileSystem files;
+    LanguageServer server(files);
+    (void)server.handle({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}});
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += "dup:\n";  // each a duplicate of the first, and an unused label
+    }
+    text += "\tfoo\n";  // an error after them all is still shown
+    const std::vector<json> out = server.handle(
+        {{"jsonrpc", "2.0"},
+         {"method", "textDocument/didOpen"},
+         {"params", {{"textDocument", {{"uri", Session::kUri}, {"version", 1}, {"text", text}}}}}});
+    ASSERT_EQ(out.size(), 1u);
+    const json& published = out[0].at("/params/diagnostics"_json_pointer);
+    ASSERT_EQ(published.size(), 1001u);
+    // The error comes after 6,000 warnings: kept, in its place at the end.
+    EXPECT_EQ(published[999].at("code"), "invalid-instruction");
+    EXPECT_EQ(published[1000].at("severity"), 3);
+    EXPECT_EQ(published[1000].at("message"),
+              "5000 more errors and warnings are not shown here; zolt check lists them all");
+}
+
 }  // namespace
 }  // namespace zoltas

@@ -583,6 +583,9 @@ LanguageServer::Document& LanguageServer::document(const json& params) {
     return found->second;
 }
 
+// The most diagnostics published for one document; one more line says how many are left out.
+constexpr std::size_t kMostPublished = 1000;
+
 void LanguageServer::analyze(const std::string& uri, Document& document, std::vector<json>& out) {
     // The old record goes first: a large document's two records would double the memory.
     document.positions.reset();
@@ -592,7 +595,27 @@ void LanguageServer::analyze(const std::string& uri, Document& document, std::ve
     document.positions = std::make_unique<ProtocolPositions>(document.analysis->text);
     const DocumentView view(*document.analysis, *document.positions, uri);
     json diagnostics = json::array();
-    for (const Diagnostic& d : diagnoseSource(*document.analysis, {})) {
+    const std::vector<Diagnostic> found = diagnoseSource(*document.analysis, {});
+    // Past the bound, errors are kept before warnings; what is kept stays in the order of the
+    // lines. An editor shows no more than a reader could go through, and a reply of every
+    // diagnostic of a huge document would take the server's memory with it.
+    std::vector<bool> kept(found.size(), found.size() <= kMostPublished);
+    if (found.size() > kMostPublished) {
+        std::size_t room = kMostPublished;
+        for (const bool errors : {true, false}) {
+            for (std::size_t i = 0; i < found.size() && room > 0; ++i) {
+                if ((found[i].severity == Severity::error) == errors) {
+                    kept[i] = true;
+                    --room;
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (!kept[i]) {
+            continue;
+        }
+        const Diagnostic& d = found[i];
         json entry = {{"range", view.range(d.line, d.span)},
                       {"severity", d.severity == Severity::error ? 1 : 2},
                       {"code", d.code},
@@ -604,6 +627,17 @@ void LanguageServer::analyze(const std::string& uri, Document& document, std::ve
                               {"message", d.relatedMessage}}});
         }
         diagnostics.push_back(entry);
+    }
+    if (found.size() > kMostPublished) {
+        // Said once, at the first one left out.
+        const Diagnostic& first = found[static_cast<std::size_t>(
+            std::find(kept.begin(), kept.end(), false) - kept.begin())];
+        diagnostics.push_back({{"range", view.range(first.line, first.span)},
+                               {"severity", 3},
+                               {"source", "zolt"},
+                               {"message", std::to_string(found.size() - kMostPublished) +
+                                               " more errors and warnings are not shown here; "
+                                               "zolt check lists them all"}});
     }
     out.push_back(
         {{"jsonrpc", "2.0"},
