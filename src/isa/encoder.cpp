@@ -22,9 +22,7 @@ void encodeOperand(std::string_view text, std::size_t mnemonicEnd, InstructionEn
     }
     if (operand[0] == '/' || operand[0] == '\\') {
         encoding.operandIsReference = true;
-        encoding.referenceIsConstant = operand[0] == '\\';
-        encoding.referenceName = referenceName(operand);
-        encoding.operandText = operand.substr(0, 1 + encoding.referenceName.size());
+        encoding.operandText = operand.substr(0, 1 + referenceName(operand).size());
         return;
     }
     encoding.numberText = operand;

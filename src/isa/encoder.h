@@ -23,7 +23,6 @@ struct InstructionEncoding {
     bool invalid = false;
     bool remark = false;
     bool operandIsReference = false;
-    bool referenceIsConstant = false;
 
     // A two-word instruction whose operand is absent, or is not a number.
     enum class OperandProblem { none, missing, notANumber };
@@ -31,8 +30,6 @@ struct InstructionEncoding {
     // The operand as read: the reference token, or the number's text up to its last digit;
     // for a number that cannot be read, all the text that was given to the number reader.
     std::string_view operandText;
-    // A reference operand's name, cut from its token by referenceName.
-    std::string_view referenceName;
     // A number operand: the text given to the number reader, and what it read there.
     std::string_view numberText;
     NumberReading number;

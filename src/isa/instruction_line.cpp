@@ -40,11 +40,7 @@ LineReading readInstructionLine(const AssemblyState& state, std::string_view lin
     const InstructionEncoding encoding = encodeInstruction(text, mnemonicEnd);
     noteParts(reading, line, text, mnemonic, encoding);
     if (!encoding.numberText.empty()) {
-        const Span where = spanOf(line, encoding.numberText);
-        reading.number = NumberRead{
-            where,
-            {where.begin, where.begin + static_cast<std::uint32_t>(encoding.number.digitsEnd)},
-            encoding.number.value};
+        reading.number = numberReadAt(line, encoding.numberText, encoding.number);
     }
     if (encoding.invalid) {
         reading.fail(invalidInstruction, spanOf(line, text)).text("text", text);
@@ -66,9 +62,8 @@ LineReading readInstructionLine(const AssemblyState& state, std::string_view lin
     if (encoding.twoWord && encoding.operandIsReference) {
         // The operand word is left to pass 2 or 3.
         reading.leavesWord = true;
-        reading.reference = ReferenceRead{
-            encoding.referenceIsConstant, spanOf(line, encoding.operandText),
-            spanOf(line, encoding.referenceName), static_cast<std::uint16_t>(state.address + 1)};
+        reading.reference =
+            referenceAt(line, encoding.operandText, static_cast<std::uint16_t>(state.address + 1));
     } else if (encoding.twoWord) {
         reading.place(encoding.operandWord);
     }

@@ -13,10 +13,7 @@ using enum MessageId;
 void dataWord(const AssemblyState& state, std::string_view line, LineReading& reading) {
     const std::string_view argument = line.substr(kDataArgument);
     if (argument[0] == '/' || argument[0] == '\\') {
-        const std::string_view name = referenceName(argument);
-        reading.reference =
-            ReferenceRead{argument[0] == '\\', spanOf(line, argument.substr(0, 1 + name.size())),
-                          spanOf(line, name), state.address};
+        reading.reference = referenceAt(line, argument, state.address);
         reading.place(0);
         reading.say(referenceMarked);
         return;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "messages/message.h"
+#include "source/syntax.h"
 
 namespace zoltas {
 
@@ -168,6 +169,15 @@ struct LineReading {
 [[nodiscard]] constexpr LineClass classifyLine(std::string_view line) {
     return line.size() < 3 ? LineClass::tooShort : classByFirstCharacter(line[0]);
 }
+
+// What the number reader read from `text`, a part of `line`, in columns of the line.
+[[nodiscard]] NumberRead numberReadAt(std::string_view line, std::string_view text,
+                                      const NumberReading& read);
+
+// The reference whose token starts `operand` (a part of `line`, "/" or "\" first), for the word
+// at `address`.
+[[nodiscard]] ReferenceRead referenceAt(std::string_view line, std::string_view operand,
+                                        std::uint16_t address);
 
 // Reads a number from `text`, a part of `line`, and keeps what was read in `reading`. Without a
 // number the line fails: Invalid number "<text>".
