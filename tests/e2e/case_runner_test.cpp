@@ -91,6 +91,16 @@ RunResult runProgram(const fs::path& dir, const std::vector<std::string>& args,
         throw std::runtime_error("pipe failed");
     }
     const fs::path errPath = dir.string() + ".stderr";
+    // Nobody may not reach the built program: a checkout in a folder of mode 0700 (mktemp -d)
+    // hides it. A copy beside the case's folder, which nobody can reach, runs instead.
+    std::string path = std::getenv("ZOLTAS_RUNNER") != nullptr ? "" : program(name);
+    const fs::path copy = dir.string() + ".program";
+    if (asNobody && geteuid() == 0 && !path.empty()) {
+        fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_exec | fs::perms::group_read |
+                                  fs::perms::others_exec | fs::perms::others_read);
+        path = copy.string();
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         // Root passes every permission check; nobody sees read-only folders as they are.
@@ -111,6 +121,7 @@ RunResult runProgram(const fs::path& dir, const std::vector<std::string>& args,
         std::vector<std::string> argStore{name};
         if (const char* runner = std::getenv("ZOLTAS_RUNNER")) {
             argStore = {runner, program(name)};
+            path = runner;
         }
         argStore.insert(argStore.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -118,8 +129,6 @@ RunResult runProgram(const fs::path& dir, const std::vector<std::string>& args,
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
-        const char* runner = std::getenv("ZOLTAS_RUNNER");
-        const std::string path = runner != nullptr ? runner : program(name);
         execv(path.c_str(), argv.data());
         _exit(127);
     }
@@ -152,6 +161,7 @@ RunResult runProgram(const fs::path& dir, const std::vector<std::string>& args,
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.err = readFile(errPath);
     fs::remove(errPath);
+    fs::remove(copy);
     return result;
 }
 
