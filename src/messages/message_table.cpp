@@ -297,14 +297,18 @@ void renderDescription(std::string& out, const Message& message) {
     render(out, messageRow(message.id).console, message);
 }
 
-void renderConsole(std::string& out, const Message& message) {
-    const Shape shape = messageRow(message.id).shape;
+void renderShape(std::string& out, MessageId id, std::int64_t line) {
+    const Shape shape = messageRow(id).shape;
     if (shape == Shape::lineError || shape == Shape::lineWarning || shape == Shape::lineTag) {
         out += 'L';
-        out += std::to_string(message.line);
+        out += std::to_string(line);
         out += '\t';
     }
     out += shapeWord(shape);
+}
+
+void renderConsole(std::string& out, const Message& message) {
+    renderShape(out, message.id, message.line);
     renderDescription(out, message);
 }
 

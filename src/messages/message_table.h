@@ -52,6 +52,8 @@ struct MessageRow {
 void renderDescription(std::string& out, const Message& message);
 // Exactly the console line, shape and all, without its line end.
 void renderConsole(std::string& out, const Message& message);
+// What the console line of message `id` about line `line` holds before its description.
+void renderShape(std::string& out, MessageId id, std::int64_t line);
 // Exactly the log line, without its line end.
 void renderLog(std::string& out, const Message& message);
 

@@ -109,6 +109,15 @@ void AssemblyRecord::passesEnded(const AssemblyState& state, PassOneEnd end, std
     }
 }
 
+std::string zoltasText(const Diagnostic& diagnostic) {
+    std::string text;
+    if (diagnostic.messageId) {
+        renderShape(text, *diagnostic.messageId, diagnostic.messageLine);
+        text += diagnostic.message;
+    }
+    return text;
+}
+
 void AssemblyRecord::message(const Message& message) {
     const MessageRow& row = messageRow(message.id);
     if (row.code.empty()) {
@@ -148,7 +157,8 @@ void AssemblyRecord::add(Severity severity, std::string_view code, std::int64_t 
     diagnostic.line = line;
     diagnostic.span = where;
     renderDescription(diagnostic.message, message);
-    renderConsole(diagnostic.text, message);
+    diagnostic.messageId = message.id;
+    diagnostic.messageLine = message.line;
     if (severity == Severity::error) {
         diagnostic.afterFirstError = firstError.has_value() && !message.continuesPrevious;
         if (!firstError) {

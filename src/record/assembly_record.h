@@ -72,18 +72,26 @@ struct SymbolRecord {
 
 struct Diagnostic {
     Severity severity = Severity::error;
-    std::string code;       // a stable name: "invalid-instruction", "unused-label", ...
+    // A stable name: "invalid-instruction", "unused-label", ...; a name of a table, never freed.
+    std::string_view code;
     std::int64_t line = 0;  // 0 when no line is concerned
     Span span;
     std::string message;  // the description: what zoltas prints without its line tag
-    std::string text;     // exactly what zoltas prints for it (warnings it hides included)
+    // For the run's own: the message zoltas prints and the line its tag names (which is not
+    // `line` when the diagnostic points at a reference or a symbol); see zoltasText.
+    std::optional<MessageId> messageId;
+    std::int64_t messageLine = 0;
     // A related place, shown as a note: where a symbol was first defined.
     std::int64_t relatedLine = 0;
     Span relatedSpan;
-    std::string relatedMessage;
+    std::string_view relatedMessage;  // a text of the program's own, never freed
     // An error after the one zoltas reports: zoltas stops at the first and never meets it.
     bool afterFirstError = false;
 };
+
+// Exactly what zoltas prints for a diagnostic of the run (warnings it hides included); empty for
+// one that zoltas does not know.
+[[nodiscard]] std::string zoltasText(const Diagnostic& diagnostic);
 
 class AssemblyRecord : public RunListener {
   public:

@@ -21,7 +21,7 @@ std::string checkDisagreement(const std::map<std::string, std::string>& files) {
     const InMemoryRun zoltas = runZoltas(files, {"prog.asm", "output.rom", "rom"});
     MemoryFileSystem memory;
     memory.files = files;
-    const Analysis analysis = analyzeSource(memory, "prog.asm", ErrorPolicy::goOn);
+    Analysis analysis = analyzeSource(memory, "prog.asm", ErrorPolicy::goOn);
     const std::vector<Diagnostic> found = diagnoseSource(analysis, {});
     const Diagnostic* first = nullptr;
     for (const Diagnostic& d : found) {
@@ -37,8 +37,8 @@ std::string checkDisagreement(const std::map<std::string, std::string>& files) {
         return "";
     }
     const std::string error = lastLine(zoltas.console);
-    if (first->text != error) {
-        return "zoltas says \"" + error + "\", check's first error \"" + first->text + "\"";
+    if (zoltasText(*first) != error) {
+        return "zoltas says \"" + error + "\", check's first error \"" + zoltasText(*first) + "\"";
     }
     if (error.starts_with("L")) {
         const std::string line = error.substr(1, error.find('\t') - 1);

@@ -14,7 +14,8 @@ namespace {
 std::vector<Diagnostic> diagnose(const std::string& source, const LintOptions& options = {}) {
     MemoryFileSystem files;
     files.files["prog.asm"] = source;
-    return diagnoseSource(analyzeSource(files, "prog.asm", ErrorPolicy::goOn), options);
+    Analysis analysis = analyzeSource(files, "prog.asm", ErrorPolicy::goOn);
+    return diagnoseSource(analysis, options);
 }
 
 bool has(const std::vector<Diagnostic>& found, std::string_view code, std::int64_t line,
@@ -30,8 +31,8 @@ bool has(const std::vector<Diagnostic>& found, std::string_view code, std::int64
 std::string list(const std::vector<Diagnostic>& found) {
     std::string text;
     for (const Diagnostic& d : found) {
-        text += std::to_string(d.line) + ":" + std::to_string(d.span.begin + 1) + " " + d.code +
-                ": " + d.message + "\n";
+        text += std::to_string(d.line) + ":" + std::to_string(d.span.begin + 1) + " " +
+                std::string(d.code) + ": " + d.message + "\n";
     }
     return text;
 }
@@ -116,7 +117,8 @@ TEST(Lint, SwitchedOffByNameAndSilencedByTheCommentBeforeTheLine) {
 TEST(Lint, TheExamplesHaveNoWarnings) {
     for (const char* name : {"countdown.asm", "message.asm", "vectors.asm"}) {
         DiskFileSystem files(ZOLTAS_SOURCE_DIR "/examples");
-        const auto found = diagnoseSource(analyzeSource(files, name, ErrorPolicy::goOn), {});
+        Analysis analysis = analyzeSource(files, name, ErrorPolicy::goOn);
+        const auto found = diagnoseSource(analysis, {});
         EXPECT_EQ(list(found), "") << name;
     }
 }

@@ -50,8 +50,8 @@ nlohmann::ordered_json jsonReport(const std::vector<Checked>& checked) {
             entry["severity"] = severityWord(d.severity);
             entry["code"] = d.code;
             entry["message"] = d.message;
-            entry["zoltasText"] =
-                d.text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(d.text);
+            entry["zoltasText"] = d.messageId ? nlohmann::ordered_json(zoltasText(d))
+                                              : nlohmann::ordered_json(nullptr);
             entry["afterFirstError"] = d.afterFirstError;
             entry["related"] = nlohmann::ordered_json::array();
             if (d.relatedLine > 0) {

@@ -76,8 +76,7 @@ std::string shownOnTerminal(std::string_view text, std::vector<std::uint32_t>* w
 }
 
 void writeOne(std::ostream& out, const Analysis& analysis, Severity severity, std::int64_t line,
-              Span span, const std::string& message, std::string_view code,
-              const TextStyle& style) {
+              Span span, std::string_view message, std::string_view code, const TextStyle& style) {
     const std::int64_t shownLine = line > 0 ? line : 1;
     const std::uint32_t column = line > 0 ? span.begin + 1 : 1;
     if (style.colour) {

@@ -91,9 +91,11 @@ bool looksEmpty(std::string_view text) {
 
 class Linter {
   public:
-    explicit Linter(const Analysis& analysis) : analysis_(analysis), record_(analysis.record) {}
+    // Adds its warnings after those `found` holds.
+    Linter(const Analysis& analysis, std::vector<Diagnostic>& found)
+        : analysis_(analysis), record_(analysis.record), found_(found) {}
 
-    std::vector<Diagnostic> run() {
+    void run() {
         for (const LineRecord& line : record_.lines) {
             if (line.lineClass == LineClass::notRead || line.failed) {
                 continue;
@@ -123,7 +125,6 @@ class Linter {
         numbers();
         passOneEnd();
         lastLine();
-        return std::move(found_);
     }
 
   private:
@@ -418,7 +419,7 @@ class Linter {
 
     const Analysis& analysis_;
     const AssemblyRecord& record_;
-    std::vector<Diagnostic> found_;
+    std::vector<Diagnostic>& found_;
 };
 
 // The names an ignore comment silences on the next line, or "" for all of them.
@@ -486,11 +487,11 @@ bool isWarningName(std::string_view name) {
     });
 }
 
-std::vector<Diagnostic> diagnoseSource(const Analysis& analysis, const LintOptions& options) {
-    std::vector<Diagnostic> all = analysis.record.diagnostics;
-    for (Diagnostic& warning : Linter(analysis).run()) {
-        all.push_back(std::move(warning));
-    }
+std::vector<Diagnostic> diagnoseSource(Analysis& analysis, const LintOptions& options) {
+    std::vector<Diagnostic> all = std::move(analysis.record.diagnostics);
+    analysis.record.diagnostics.clear();
+    analysis.record.firstError.reset();
+    Linter(analysis, all).run();
     std::erase_if(all, [&](const Diagnostic& d) { return silenced(d, analysis, options); });
     // The run's own diagnostics keep their order among equals, so zoltas's error stays first.
     std::stable_sort(all.begin(), all.end(), [](const Diagnostic& a, const Diagnostic& b) {

@@ -37,8 +37,9 @@ struct LintOptions {
 };
 
 // The run's errors and warnings and the lint warnings, sorted by line and column, without the
-// warnings switched off or silenced by an ignore comment. Errors are never left out.
-[[nodiscard]] std::vector<Diagnostic> diagnoseSource(const Analysis& analysis,
+// warnings switched off or silenced by an ignore comment. Errors are never left out. The run's
+// diagnostics are moved here, not copied: the record holds none afterwards.
+[[nodiscard]] std::vector<Diagnostic> diagnoseSource(Analysis& analysis,
                                                      const LintOptions& options);
 
 }  // namespace zoltas

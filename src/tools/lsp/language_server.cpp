@@ -626,7 +626,7 @@ void LanguageServer::analyze(const std::string& uri, Document& document, std::ve
                 json::array({{{"location", view.location(d.relatedLine, d.relatedSpan)},
                               {"message", d.relatedMessage}}});
         }
-        diagnostics.push_back(entry);
+        diagnostics.push_back(std::move(entry));
     }
     if (found.size() > kMostPublished) {
         // Said once, at the first one left out.
