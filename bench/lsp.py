@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The language server on a large document: the time from a one-character change to the
-diagnostics it publishes, and the server's memory.
+"""The language server on a large document: the server's CPU time (user + system) and the wall
+time from a one-character change to the diagnostics it publishes, and its resident memory above
+what it holds idle.
 
-usage: lsp.py ZOLT [CHANGES]   (default 30 changes on the 60,000-line peer source)"""
+usage: lsp.py ZOLT [CHANGES]   (default 50 changes spread over the 60,000-line peer source)"""
 import json
 import pathlib
 import statistics
@@ -14,9 +15,23 @@ import time
 HERE = pathlib.Path(__file__).resolve().parent
 
 
+def cpu_ms(pid):
+    """The CPU time a process has used, in ms, to the nanosecond: /proc/PID/stat counts only
+    clock ticks of 10 ms."""
+    return int(pathlib.Path(f"/proc/{pid}/schedstat").read_text().split()[0]) / 1e6
+
+
+def resident(pid):
+    """A process's resident memory in KiB."""
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    return 0
+
+
 def main():
     zolt = sys.argv[1]
-    changes = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+    changes = int(sys.argv[2]) if len(sys.argv) > 2 else 50
     work = pathlib.Path(tempfile.mkdtemp(prefix="zolt-lsp-bench-"))
     subprocess.run([sys.executable, str(HERE / "generate.py"), "peer", "1", str(work)], check=True)
     text = (work / "peer.asm").read_text(encoding="latin-1")
@@ -46,35 +61,45 @@ def main():
     uri = (work / "peer.asm").as_uri()
     send({"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {}})
     receive()
+    idle = resident(server.pid)
     start = time.perf_counter()
     send({"jsonrpc": "2.0", "method": "textDocument/didOpen",
           "params": {"textDocument": {"uri": uri, "version": 1, "text": text}}})
     diagnostics()
     opened = (time.perf_counter() - start) * 1000
     times = []
+    cpu = []
+    lines = len(text.splitlines())
     for k in range(changes):
-        # Alternately put a character into a comment-free line and take it out again.
-        line = 30000 + k // 2
+        # Alternately put a character at the start of a line and take it out again, at places
+        # spread over the document.
+        line = (k // 2) * lines // ((changes + 1) // 2)
         edit = ({"range": {"start": {"line": line, "character": 0}, "end": {"line": line, "character": 0}},
                  "text": "x"} if k % 2 == 0 else
                 {"range": {"start": {"line": line - 0, "character": 0}, "end": {"line": line, "character": 1}},
                  "text": ""})
         start = time.perf_counter()
+        before = cpu_ms(server.pid)
         send({"jsonrpc": "2.0", "method": "textDocument/didChange",
               "params": {"textDocument": {"uri": uri, "version": k + 2}, "contentChanges": [edit]}})
         diagnostics()
         times.append((time.perf_counter() - start) * 1000)
+        cpu.append(cpu_ms(server.pid) - before)
     status = pathlib.Path(f"/proc/{server.pid}/status").read_text()
     fields = dict(line.split(":", 1) for line in status.splitlines() if ":" in line)
+    above = resident(server.pid) - idle
     send({"jsonrpc": "2.0", "id": 2, "method": "shutdown"})
     receive()
     send({"jsonrpc": "2.0", "method": "exit"})
     server.wait()
     size = (work / "peer.asm").stat().st_size
     print(f"document: {len(text.splitlines())} lines, {size} bytes; opened in {opened:.1f} ms")
-    print(f"one-character change to diagnostics, {changes} changes: median "
+    cpu.sort()
+    print(f"one-character change to diagnostics, {changes} changes: server CPU median "
+          f"{statistics.median(cpu):.1f} ms, p90 {cpu[int(0.9 * (len(cpu) - 1))]:.1f}; wall median "
           f"{statistics.median(times):.1f} ms, min {min(times):.1f}, max {max(times):.1f}")
-    print(f"server memory: resident {fields['VmRSS'].strip()}, peak {fields['VmHWM'].strip()}")
+    print(f"server memory: resident {fields['VmRSS'].strip()}, peak {fields['VmHWM'].strip()}; "
+          f"{above / 1024:.1f} MB above idle, {above * 1024 / size:.1f} times the source")
 
 
 if __name__ == "__main__":
