@@ -15,6 +15,28 @@ std::string dollarHex4(std::uint16_t value) {
             kHexDigits[(value >> 4) & 0xF], kHexDigits[value & 0xF]};
 }
 
+void appendHex4(std::string& out, std::uint16_t value) {
+    const char digits[] = {kHexDigits[(value >> 12) & 0xF], kHexDigits[(value >> 8) & 0xF],
+                           kHexDigits[(value >> 4) & 0xF], kHexDigits[value & 0xF]};
+    out.append(digits, sizeof digits);
+}
+
+void appendDollarHex4(std::string& out, std::uint16_t value) {
+    out += '$';
+    appendHex4(out, value);
+}
+
+void appendDecimal(std::string& out, std::int64_t value, std::size_t width) {
+    std::array<char, 24> digits{};
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    (void)error;
+    const auto count = static_cast<std::size_t>(end - digits.data());
+    if (count < width) {
+        out.append(width - count, ' ');
+    }
+    out.append(digits.data(), count);
+}
+
 std::string formatValue(std::int64_t value, char fill) {
     std::array<char, 8> digits{};
     const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(),

@@ -2,6 +2,7 @@
 // format "$hhhh [d]", and bytes quoted so that a terminal shows them as they are.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -19,6 +20,12 @@ inline constexpr std::string_view kUpperHexDigits = "0123456789ABCDEF";
 
 // "$" and hex4: 31 gives "$001f", the way every tool names an address or a word.
 [[nodiscard]] std::string dollarHex4(std::uint16_t value);
+
+// The same appended to `out`, for output built row by row in one buffer.
+void appendHex4(std::string& out, std::uint16_t value);
+void appendDollarHex4(std::string& out, std::uint16_t value);
+// The number in decimal, right-aligned in `width` positions padded with blanks.
+void appendDecimal(std::string& out, std::int64_t value, std::size_t width = 0);
 
 // "$", the value in lower-case hexadecimal right-aligned in four positions padded with `fill`
 // (longer values in full, negative ones as 32-bit two's complement), " [", the decimal value, "]".

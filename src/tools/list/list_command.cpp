@@ -62,7 +62,7 @@ class Listing {
   private:
     // The line's word number `index` of the record, at `address`, with its marker, in five
     // characters: as placed, or as pass 2 or 3 patched it.
-    std::string word(std::uint64_t index, std::uint16_t address) const {
+    void appendWord(std::uint64_t index, std::uint16_t address) {
         const std::optional<std::uint16_t> patch = patches_[index];
         const bool patched = patch.has_value();
         const std::uint16_t value = patch.value_or(analysis_.record.words[index]);
@@ -70,28 +70,34 @@ class Listing {
         const bool written = address >= first_ && address <= last_ &&
                              static_cast<std::size_t>(address - first_) < image.words.size() &&
                              value == image.words[address - first_];
-        std::string text = hex4(value);
-        text += !written ? kNotWritten : (patched ? kPatched : ' ');
-        return text;
+        appendHex4(buffer_, value);
+        buffer_ += !written ? kNotWritten : (patched ? kPatched : ' ');
     }
 
-    // Rows are built in one buffer and written in blocks: a listing has a row a line.
-    void row(std::string_view number, std::uint16_t address, const std::string& words,
-             std::string_view source) {
-        if (number.size() < 6) {
-            buffer_.append(6 - number.size(), ' ');
+    // Rows are built in one buffer and written in blocks: a listing has a row a line. A row is
+    // begun, its words appended, and ended with the source, or none on a row that goes on.
+    void beginRow(std::optional<std::int64_t> number, std::uint16_t address) {
+        if (number) {
+            appendDecimal(buffer_, *number, 6);
+        } else {
+            buffer_.append(6, ' ');
         }
-        buffer_ += number;
         buffer_ += "  ";
-        buffer_ += hex4(address);
+        appendHex4(buffer_, address);
         buffer_ += "  ";
+        wordsStart_ = buffer_.size();
+    }
+
+    void endRow(std::string_view source) {
         // No blanks at the end of a row: the words are padded only when the source follows.
         if (source.empty()) {
-            buffer_ += std::string_view(words).substr(0, words.find_last_not_of(' ') + 1);
+            while (buffer_.size() > wordsStart_ && buffer_.back() == ' ') {
+                buffer_.pop_back();
+            }
         } else {
-            buffer_ += words;
-            if (words.size() < kWordsWidth) {
-                buffer_.append(kWordsWidth - words.size(), ' ');
+            const std::size_t words = buffer_.size() - wordsStart_;
+            if (words < kWordsWidth) {
+                buffer_.append(kWordsWidth - words, ' ');
             }
             buffer_ += "  ";
             buffer_ += source;
@@ -103,28 +109,34 @@ class Listing {
         }
     }
 
+    void row(std::int64_t number, std::uint16_t address, std::string_view words,
+             std::string_view source) {
+        beginRow(number, address);
+        buffer_ += words;
+        endRow(source);
+    }
+
     void writeLine(const LineRecord& line) {
-        const std::string number = std::to_string(line.number);
         const std::string_view source = lineText(analysis_, line);
         if (line.lineClass == LineClass::notRead) {
-            row(number, line.addressBefore, "not read", source);
+            row(line.number, line.addressBefore, "not read", source);
             return;
         }
         if (line.lineClass == LineClass::tooShort) {
-            row(number, line.addressBefore, "skipped", source);
+            row(line.number, line.addressBefore, "skipped", source);
             return;
         }
         if (line.wordsPlaced == 0) {
-            row(number, line.addressBefore, line.failed ? "error" : "-", source);
+            row(line.number, line.addressBefore, line.failed ? "error" : "-", source);
             return;
         }
         for (std::uint32_t at = 0; at < line.wordsPlaced; at += kWordsPerRow) {
-            std::string words;
+            const auto address = static_cast<std::uint16_t>(line.addressBefore + at);
+            beginRow(at == 0 ? std::optional<std::int64_t>(line.number) : std::nullopt, address);
             for (std::uint32_t k = at; k < line.wordsPlaced && k < at + kWordsPerRow; ++k) {
-                words += word(wordIndex_ + k, static_cast<std::uint16_t>(line.addressBefore + k));
+                appendWord(wordIndex_ + k, static_cast<std::uint16_t>(line.addressBefore + k));
             }
-            row(at == 0 ? std::string_view(number) : "",
-                static_cast<std::uint16_t>(line.addressBefore + at), words, at == 0 ? source : "");
+            endRow(at == 0 ? source : "");
         }
         wordIndex_ += line.wordsPlaced;
     }
@@ -136,6 +148,7 @@ class Listing {
     std::uint16_t first_ = 0;
     std::uint16_t last_ = 0;
     std::string buffer_;
+    std::size_t wordsStart_ = 0;  // where the words of the row being built begin in buffer_
 };
 
 }  // namespace
