@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ios>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <streambuf>
@@ -40,6 +41,15 @@ int systemWrite(int fd, const char* bytes, std::size_t size) {
 int systemClose(int fd) {
     return _close(fd);
 }
+// The bytes from the file position to the end of a regular file; 0 for anything else.
+std::uint64_t bytesLeft(int fd) {
+    struct _stat64 info {};
+    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFREG) == 0) {
+        return 0;
+    }
+    const __int64 at = _lseeki64(fd, 0, SEEK_CUR);
+    return at < 0 || at >= info.st_size ? 0 : static_cast<std::uint64_t>(info.st_size - at);
+}
 #else
 using Count = ssize_t;
 Count systemRead(int fd, char* bytes, std::size_t size) {
@@ -50,6 +60,14 @@ Count systemWrite(int fd, const char* bytes, std::size_t size) {
 }
 int systemClose(int fd) {
     return ::close(fd);
+}
+std::uint64_t bytesLeft(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return 0;
+    }
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    return at < 0 || at >= info.st_size ? 0 : static_cast<std::uint64_t>(info.st_size - at);
 }
 #endif
 
@@ -84,6 +102,15 @@ class DescriptorBuffer : public std::streambuf {
         }
         setg(buffer().data(), buffer().data(), buffer().data() + got);
         return traits_type::to_int_type(*gptr());
+    }
+
+    // What a reader can expect to read before the end: a regular file's size from here, so that
+    // a whole file is read into memory of its size (nothing is promised: the file may change).
+    std::streamsize showmanyc() override {
+        const std::uint64_t left = bytesLeft(fd_);
+        return left > static_cast<std::uint64_t>(std::numeric_limits<std::streamsize>::max())
+                   ? 0
+                   : static_cast<std::streamsize>(left);
     }
 
     // Large reads go straight into the caller's memory.

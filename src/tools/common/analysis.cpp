@@ -78,11 +78,21 @@ class SourceOverlay : public FileSystem {
     bool readFails_;
 };
 
-// Appends the rest of `source` to `text`; false after a read error.
+// Appends the rest of `source` to `text`; false after a read error. A file of known size is
+// read in one piece into memory of its size; a pipe, or a file that grew, in pieces after it.
 bool readRest(std::istream& source, std::string& text) {
-    std::array<char, 1 << 16> buffer;
-    while (source.read(buffer.data(), buffer.size()) || source.gcount() > 0) {
-        text.append(buffer.data(), static_cast<std::size_t>(source.gcount()));
+    constexpr std::size_t kPiece = 1 << 16;
+    std::size_t want = std::max<std::streamsize>(source.rdbuf()->in_avail(), 0) + 1;
+    for (;;) {
+        const std::size_t have = text.size();
+        text.resize(have + want);
+        source.read(text.data() + have, static_cast<std::streamsize>(want));
+        const auto got = static_cast<std::size_t>(source.gcount());
+        text.resize(have + got);
+        if (got < want) {
+            break;
+        }
+        want = kPiece;
     }
     return !source.bad();
 }
