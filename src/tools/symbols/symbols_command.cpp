@@ -36,11 +36,10 @@ std::size_t appendShownName(std::string& text, std::string_view name) {
     return text.size() - before;
 }
 
-// The notes of a symbol, appended to `text` after two blanks when there are any.
-void appendNotes(std::string& text, const Analysis& analysis,
-                 const std::vector<SymbolRecord>& table, std::size_t i) {
+// The notes of a symbol named `name`, appended to `text` after two blanks when there are any.
+void appendNotes(std::string& text, const std::vector<SymbolRecord>& table, std::size_t i,
+                 std::string_view name) {
     const SymbolRecord& symbol = table[i];
-    const std::string_view name = symbolName(analysis, symbol);
     const char* separator = "  ";
     const auto note = [&](std::string_view part) {
         text += separator;
@@ -53,7 +52,8 @@ void appendNotes(std::string& text, const Analysis& analysis,
     if (equalFolded(name, "AssembleAddress")) {
         note("unreachable: the built-in AssembleAddress is found first");
     } else if (symbol.reached != i) {
-        note("unreachable: defined first on line " + std::to_string(table[symbol.reached].line));
+        note("unreachable: defined first on line ");
+        appendDecimal(text, table[symbol.reached].line);
     } else if (!referenceCanReach(name)) {
         note("unreachable: no reference can name it");
     }
@@ -62,41 +62,39 @@ void appendNotes(std::string& text, const Analysis& analysis,
 }  // namespace
 
 void writeSymbolTable(std::ostream& out, const Analysis& analysis) {
+    // Each name looked up once; the widest sets the column.
+    const auto& tables = {&analysis.record.labels, &analysis.record.constants};
+    std::vector<std::string_view> names;
     std::size_t width = 4;
-    std::string scratch;
-    for (const auto* table : {&analysis.record.labels, &analysis.record.constants}) {
+    std::string text;
+    for (const auto* table : tables) {
         for (std::size_t i = 1; i < table->size(); ++i) {
-            scratch.clear();
-            width = std::max(width, appendShownName(scratch, symbolName(analysis, (*table)[i])));
+            names.push_back(symbolName(analysis, (*table)[i]));
+            text.clear();
+            width = std::max(width, appendShownName(text, names.back()));
         }
     }
     // Padded on the left or right to a column's width, in one buffer: a table has a row a symbol.
-    std::string text;
+    text.clear();
     const auto pad = [&](std::size_t used, std::size_t cellWidth) {
         text.append(cellWidth > used ? cellWidth - used : 0, ' ');
-    };
-    const auto right = [&](std::string_view cell, std::size_t cellWidth) {
-        pad(cell.size(), cellWidth);
-        text += cell;
     };
     text += "kind      ";
     text += "name";
     pad(4, width + 2);
-    text += "value  ";
-    right("line", 6);
-    right("uses", 6);
-    text += "  notes\n";
-    for (const auto* table : {&analysis.record.labels, &analysis.record.constants}) {
+    text += "value    line  uses  notes\n";
+    std::size_t next = 0;
+    for (const auto* table : tables) {
         for (std::size_t i = 1; i < table->size(); ++i) {
             const SymbolRecord& symbol = (*table)[i];
+            const std::string_view name = names[next++];
             text += symbol.constant ? "constant  " : "label     ";
-            pad(appendShownName(text, symbolName(analysis, symbol)), width + 2);
-            text += '$';
-            text += hex4(symbol.value);
+            pad(appendShownName(text, name), width + 2);
+            appendDollarHex4(text, symbol.value);
             text += "  ";
-            right(std::to_string(symbol.line), 6);
-            right(std::to_string(symbol.uses), 6);
-            appendNotes(text, analysis, *table, i);
+            appendDecimal(text, symbol.line, 6);
+            appendDecimal(text, symbol.uses, 6);
+            appendNotes(text, *table, i, name);
             text += '\n';
         }
     }
