@@ -55,11 +55,12 @@ struct ByteStream {
     std::uint32_t address = 0;
 };
 
-ByteStream byteStream(const MemoryImage& image, const Placement& placement) {
+ByteStream byteStream(const MemoryImage& image, const Placement& placement, WordStretch stretch) {
     ByteStream stream;
     const Chip chip = placement.request.chip;
-    stream.address = chip == Chip::words ? 2 * placement.base : placement.base;
-    for (const std::uint16_t word : image.words) {
+    stream.address = chip == Chip::words ? 2 * stretch.first : stretch.first;
+    for (std::uint32_t address = stretch.first; address < stretch.end; ++address) {
+        const std::uint16_t word = wordAt(image, placement, address);
         if (chip != Chip::low) {
             stream.bytes.push_back(highByte(word));
         }
@@ -132,18 +133,20 @@ void appendSRecord(std::string& out, char type, std::uint32_t address, int addre
     out += '\n';
 }
 
-// Words separated by one blank, kWordsPerLine to a line, each line after `prefix(address)`.
+// The words of a stretch separated by one blank, kWordsPerLine to a line, each line after
+// `prefix(address)`.
 template <typename Prefix>
-void appendWordLines(std::string& out, const MemoryImage& image, std::uint32_t base,
-                     Prefix prefix) {
-    for (std::size_t k = 0; k < image.words.size(); ++k) {
+void appendWordLines(std::string& out, const MemoryImage& image, const Placement& placement,
+                     WordStretch stretch, Prefix prefix) {
+    for (std::uint32_t address = stretch.first; address < stretch.end; ++address) {
+        const std::uint32_t k = address - stretch.first;
         if (k % kWordsPerLine == 0) {
-            prefix(base + static_cast<std::uint32_t>(k));
+            prefix(address);
         } else {
             out += ' ';
         }
-        appendHex(out, image.words[k], 4);
-        if (k % kWordsPerLine == kWordsPerLine - 1 || k + 1 == image.words.size()) {
+        appendHex(out, wordAt(image, placement, address), 4);
+        if (k % kWordsPerLine == kWordsPerLine - 1 || address + 1 == stretch.end) {
             out += '\n';
         }
     }
@@ -188,6 +191,7 @@ std::optional<Placement> placeImage(const MemoryImage& image, const ExportReques
                  std::to_string(placement.base + count) + " words the image needs from address 0";
         return std::nullopt;
     }
+    placement.stretches = {{placement.base, placement.base + count}};
     return placement;
 }
 
@@ -239,25 +243,28 @@ std::string writeBin(const MemoryImage& image, const Placement& placement) {
 //   :0600000000010002000FE8     three words 0x0001 0x0002 0x000f at byte address 0
 //   :00000001FF
 // Past 64 KiB an extended linear address record (type 04) gives the upper 16 bits of the
-// address; no data record crosses a 64 KiB boundary.
+// address; no data record crosses a 64 KiB boundary. Each stretch starts a record of its own,
+// after the extended address record of its upper bits when they are new.
 std::string writeIntelHex(const MemoryImage& image, const Placement& placement) {
-    const ByteStream stream = byteStream(image, placement);
     std::string out;
     std::uint32_t upper = 0;
-    std::size_t done = 0;
-    while (done < stream.bytes.size()) {
-        const std::uint32_t address = stream.address + static_cast<std::uint32_t>(done);
-        if (address >> 16 != upper) {
-            upper = address >> 16;
-            const std::uint8_t base[] = {static_cast<std::uint8_t>(upper >> 8),
-                                         static_cast<std::uint8_t>(upper & 0xFF)};
-            appendIntelRecord(out, kIntelExtendedLinearAddress, 0, base, 2);
+    for (const WordStretch& stretch : placement.stretches) {
+        const ByteStream stream = byteStream(image, placement, stretch);
+        std::size_t done = 0;
+        while (done < stream.bytes.size()) {
+            const std::uint32_t address = stream.address + static_cast<std::uint32_t>(done);
+            if (address >> 16 != upper) {
+                upper = address >> 16;
+                const std::uint8_t base[] = {static_cast<std::uint8_t>(upper >> 8),
+                                             static_cast<std::uint8_t>(upper & 0xFF)};
+                appendIntelRecord(out, kIntelExtendedLinearAddress, 0, base, 2);
+            }
+            const std::size_t count = std::min<std::size_t>(
+                {kRecordBytes, stream.bytes.size() - done, 0x10000 - (address & 0xFFFF)});
+            appendIntelRecord(out, kIntelData, static_cast<std::uint16_t>(address & 0xFFFF),
+                              stream.bytes.data() + done, count);
+            done += count;
         }
-        const std::size_t count = std::min<std::size_t>(
-            {kRecordBytes, stream.bytes.size() - done, 0x10000 - (address & 0xFFFF)});
-        appendIntelRecord(out, kIntelData, static_cast<std::uint16_t>(address & 0xFFFF),
-                          stream.bytes.data() + done, count);
-        done += count;
     }
     appendIntelRecord(out, kIntelEndOfFile, 0, nullptr, 0);
     return out;
@@ -269,9 +276,12 @@ std::string writeIntelHex(const MemoryImage& image, const Placement& placement) 
 //   :020001000002FB
 std::string writeIntelHexWords(const MemoryImage& image, const Placement& placement) {
     std::string out;
-    for (std::size_t k = 0; k < image.words.size(); ++k) {
-        const std::uint8_t data[] = {highByte(image.words[k]), lowByte(image.words[k])};
-        appendIntelRecord(out, kIntelData, static_cast<std::uint16_t>(placement.base + k), data, 2);
+    for (const WordStretch& stretch : placement.stretches) {
+        for (std::uint32_t address = stretch.first; address < stretch.end; ++address) {
+            const std::uint16_t word = wordAt(image, placement, address);
+            const std::uint8_t data[] = {highByte(word), lowByte(word)};
+            appendIntelRecord(out, kIntelData, static_cast<std::uint16_t>(address), data, 2);
+        }
     }
     appendIntelRecord(out, kIntelEndOfFile, 0, nullptr, 0);
     return out;
@@ -280,16 +290,21 @@ std::string writeIntelHexWords(const MemoryImage& image, const Placement& placem
 //   S0030000FC                  an empty header
 //   S109000000010002000FE4      bytes at a 16-bit address (S2: 24-bit, past 64 KiB)
 //   S9030000FC                  the end (S8 after S2 records)
+// Each stretch starts a record of its own.
 std::string writeSRecords(const MemoryImage& image, const Placement& placement) {
-    const ByteStream stream = byteStream(image, placement);
-    const bool wide = stream.address + stream.bytes.size() > 0x10000;
+    const std::uint32_t bytesPerWord = placement.request.chip == Chip::words ? 2 : 1;
+    const bool wide =
+        !placement.stretches.empty() && bytesPerWord * placement.stretches.back().end > 0x10000;
     const int addressBytes = wide ? 3 : 2;
     std::string out;
     appendSRecord(out, '0', 0, 2, nullptr, 0);
-    for (std::size_t done = 0; done < stream.bytes.size(); done += kRecordBytes) {
-        const std::size_t count = std::min(kRecordBytes, stream.bytes.size() - done);
-        appendSRecord(out, wide ? '2' : '1', stream.address + static_cast<std::uint32_t>(done),
-                      addressBytes, stream.bytes.data() + done, count);
+    for (const WordStretch& stretch : placement.stretches) {
+        const ByteStream stream = byteStream(image, placement, stretch);
+        for (std::size_t done = 0; done < stream.bytes.size(); done += kRecordBytes) {
+            const std::size_t count = std::min(kRecordBytes, stream.bytes.size() - done);
+            appendSRecord(out, wide ? '2' : '1', stream.address + static_cast<std::uint32_t>(done),
+                          addressBytes, stream.bytes.data() + done, count);
+        }
     }
     appendSRecord(out, wide ? '8' : '9', 0, addressBytes, nullptr, 0);
     return out;
@@ -321,25 +336,31 @@ std::string writeLogisimRaw(const MemoryImage& image, const Placement& placement
 }
 
 // Each line the word address of its first word, ": ", and the words, one blank apart (two
-// blanks would end the line for Logisim-evolution's reader):
+// blanks would end the line for Logisim-evolution's reader); each stretch starts a line:
 //   v3.0 hex words addressed
 //   0000: 0001 0002 000f
 std::string writeLogisimAddressed(const MemoryImage& image, const Placement& placement) {
     std::string out = "v3.0 hex words addressed\n";
-    appendWordLines(out, image, placement.base, [&](std::uint32_t address) {
-        appendHex(out, address, 4);
-        out += ": ";
-    });
+    for (const WordStretch& stretch : placement.stretches) {
+        appendWordLines(out, image, placement, stretch, [&](std::uint32_t address) {
+            appendHex(out, address, 4);
+            out += ": ";
+        });
+    }
     return out;
 }
 
+// Each stretch after "@" and its address:
 //   @0000
 //   0001 0002 000f
 std::string writeReadmemh(const MemoryImage& image, const Placement& placement) {
-    std::string out = "@";
-    appendHex(out, placement.base, 4);
-    out += '\n';
-    appendWordLines(out, image, placement.base, [](std::uint32_t) {});
+    std::string out;
+    for (const WordStretch& stretch : placement.stretches) {
+        out += '@';
+        appendHex(out, stretch.first, 4);
+        out += '\n';
+        appendWordLines(out, image, placement, stretch, [](std::uint32_t) {});
+    }
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "output/image_files.h"
 
@@ -48,13 +49,22 @@ struct ExportRequest {
     std::optional<std::uint32_t> depth{};      // mif, coe: the memory's size in words
 };
 
+// Words one after the other, from the address `first` up to, not including, `end`.
+struct WordStretch {
+    std::uint32_t first = 0;
+    std::uint32_t end = 0;
+};
+
 // Where the output puts the image: its first word at address `base`. For bin, `fileBytes` is the
 // length of the file; for mif and coe, `depth` is the number of words described from address 0.
+// `stretches` are the words that the formats with addresses write, in order of their addresses:
+// the whole image as one stretch.
 struct Placement {
     ExportRequest request;
     std::uint32_t base = 0;
     std::uint32_t fileBytes = 0;
     std::uint32_t depth = 0;
+    std::vector<WordStretch> stretches;
 };
 
 // The image goes at its own start address unless an offset is given; in a bin file of a given
