@@ -140,6 +140,75 @@ TEST(ExportCommand, ReadsEachInputKindAndWritesWhereItIsTold) {
     }
 }
 
+// Code at 0 and a vector at $fff0, both patched by pass 3; the comment after the vector starts at
+// $fff1, so the image ends there with a word that no line placed.
+const std::string kVectors =
+    "\tjmp /reset\n"  // $0000: 003b 0003
+    "\tnop\n"         // $0002: 0000, placed all the same
+    "reset:\n"
+    "\thlt\n"  // $0003: 00ff
+    ".org $fff0\n"
+    ".d /reset\n"  // $fff0: 0003
+    "; the end\n";
+
+TEST(ExportCommand, SparseWritesOnlyTheWordsThatLinesPlaced) {
+    struct Sparse {
+        const char* what;
+        std::string source;
+        std::vector<std::string> options;
+        std::string out;
+    };
+    const std::vector<Sparse> cases = {
+        {"ihex: a 64 KiB gap skipped, the upper bits of $1ffe0 before its record",
+         kVectors,
+         {"-f", "ihex"},
+         ":08000000003B0003000000FFBB\n:020000040001F9\n:02FFE00000031C\n:00000001FF\n"},
+        {"ihex-words",
+         kVectors,
+         {"-f", "ihex-words"},
+         ":02000000003BC3\n:020001000003FA\n:020002000000FC\n:0200030000FFFC\n"
+         ":02FFF00000030C\n:00000001FF\n"},
+        {"srec",
+         kVectors,
+         {"-f", "srec"},
+         "S0030000FC\nS20C000000003B0003000000FFB6\nS20601FFE0000316\nS804000000FB\n"},
+        {"readmemh", kVectors, {"-f", "readmemh"}, "@0000\n003b 0003 0000 00ff\n@fff0\n0003\n"},
+        {"logisim3",
+         kVectors,
+         {"-f", "logisim3"},
+         "v3.0 hex words addressed\n0000: 003b 0003 0000 00ff\nfff0: 0003\n"},
+        {"mif: the depth of the whole image",
+         kVectors,
+         {"-f", "mif"},
+         "DEPTH = 65522;\nWIDTH = 16;\nADDRESS_RADIX = HEX;\nDATA_RADIX = HEX;\nCONTENT\nBEGIN\n"
+         "0000 : 003b;\n0001 : 0003;\n0002 : 0000;\n0003 : 00ff;\nfff0 : 0003;\nEND;\n"},
+        // Placed, but not in the image: the nop below the start and the operand of the last line.
+        {"words outside the image",
+         "\tnop\n.start\ntop:\n\tlda $1234\n.rel +2\n\tjmp /top\n",
+         {"-f", "readmemh"},
+         "@0001\n0001 1234\n@0005\n003b\n"},
+        {"moved by --offset",
+         "\tnop\n.start\ntop:\n\tlda $1234\n.rel +2\n\tjmp /top\n",
+         {"-f", "readmemh", "--offset", "0"},
+         "@0000\n0001 1234\n@0004\n003b\n"},
+        // "a" at $fffa, "b" to "f" past the image's end, "g" and "h" over the nop at 0.
+        {"a string that wraps past $ffff to 0",
+         "\tnop\n.org $fffa\n.s 'abcdefgh'\n",
+         {"-f", "readmemh"},
+         "@0000\n0067 0068\n@fffa\n0061\n"},
+    };
+    for (const Sparse& c : cases) {
+        MemoryFileSystem files;
+        files.files["prog.asm"] = c.source;
+        std::vector<std::string> args = {"export", "--sparse", "prog.asm"};
+        args.insert(args.begin() + 1, c.options.begin(), c.options.end());
+        const Outcome outcome = run(files, args);
+        EXPECT_EQ(outcome.status, 0) << c.what;
+        EXPECT_EQ(outcome.out, c.out) << c.what;
+        EXPECT_EQ(outcome.err, "") << c.what;
+    }
+}
+
 // Every failure is a message on the error stream (one line of this program's own, CLI11's with
 // its hint) and status 1, and no file is written.
 TEST(ExportCommand, RefusesWhatItCannotDo) {
@@ -190,6 +259,20 @@ TEST(ExportCommand, RefusesWhatItCannotDo) {
          "Write error: Won't replace the input file \"prog.asm\"\n"},
         {{"export", "-f", "bin", "--chip", "high", "--size", "2", "-o", "x", "prog.asm"},
          "Error: 4 words at $0000 do not fit in a chip of 2 bytes\n"},
+        // A format without addresses would have to move the words after a gap; an image says
+        // nothing of which words were placed.
+        {{"export", "-f", "bin", "--sparse", "-o", "x", "prog.asm"},
+         "Error: --sparse applies to ihex, ihex-words, srec, logisim3, readmemh and mif only\n"},
+        {{"export", "-f", "logisim", "--sparse", "prog.asm"},
+         "Error: --sparse applies to ihex, ihex-words, srec, logisim3, readmemh and mif only\n"},
+        {{"export", "-f", "coe", "--sparse", "prog.asm"},
+         "Error: --sparse applies to ihex, ihex-words, srec, logisim3, readmemh and mif only\n"},
+        {{"export", "-f", "ihex", "--sparse", "prog.rom"},
+         "Error: --sparse applies to a source only: a CROM file does not tell which words "
+         "source lines placed\n"},
+        {{"export", "-f", "readmemh", "--sparse", "HI_p", "LO_p"},
+         "Error: --sparse applies to a source only: a HI_/LO_ pair does not tell which words "
+         "source lines placed\n"},
     };
     for (const Refusal& refusal : refusals) {
         MemoryFileSystem files;

@@ -132,6 +132,81 @@ TEST(ExportFormats, WriteEachFormatAsItsDocumentationDefinesIt) {
     }
 }
 
+// `count` words, all placed but the one at `gap`.
+PlacedWords allPlacedBut(std::size_t count, std::size_t gap) {
+    PlacedWords placed(count, true);
+    placed[gap] = false;
+    return placed;
+}
+
+// Sparse, each format writes only the placed words: every stretch of them at its own address, in
+// records, lines and runs of its own, across 64 KiB and after --offset as the whole image would.
+TEST(ExportFormats, WriteOnlyThePlacedWordsWhenSparse) {
+    // Around $8000, the byte address 64 KiB: the words at $7ffe, $8002 and $8003 are placed.
+    const MemoryImage around{0x7FFE, {0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666}};
+    const PlacedWords aroundPlaced{true, false, false, false, true, true};
+    // Twelve words from 0, all but the third placed: a stretch of two and one of nine.
+    const MemoryImage twelve{0x0000, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+    const PlacedWords twelvePlaced = allPlacedBut(12, 2);
+    // Eight equal words from 2, all but the second placed: no run spans the gap.
+    const MemoryImage equal{0x0002, {5, 5, 5, 5, 5, 5, 5, 5}};
+    const PlacedWords equalPlaced = allPlacedBut(8, 1);
+    const auto sparse = [](ExportFormat format) {
+        return ExportRequest{.format = format, .sparse = true};
+    };
+    struct Case {
+        const char* what;
+        MemoryImage image;
+        PlacedWords placed;
+        ExportRequest request;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"ihex: a new record after a gap, the extended address record when it changes", around,
+         aroundPlaced, sparse(ExportFormat::ihex),
+         ":02FFFC001111E1\n:020000040001F9\n:040004005555666682\n:00000001FF\n"},
+        {"ihex: nothing placed, nothing but the end", around, PlacedWords(6, false),
+         sparse(ExportFormat::ihex), ":00000001FF\n"},
+        {"srec: 24-bit addresses when the placed words pass 64 KiB", around, aroundPlaced,
+         sparse(ExportFormat::srec),
+         "S0030000FC\nS20600FFFC1111DC\nS208010004555566667C\nS804000000FB\n"},
+        {"srec: 16-bit addresses when they end below it", around,
+         PlacedWords{true, true, false, false, false, false}, sparse(ExportFormat::srec),
+         "S0030000FC\nS107FFFC1111222297\nS9030000FC\n"},
+        {"ihex-words: only the placed addresses", at(0x00FF, {0x0001, 0x0002, 0x0003}),
+         PlacedWords{true, false, true}, sparse(ExportFormat::ihexWords),
+         ":0200FF000001FE\n:020101000003F9\n:00000001FF\n"},
+        {"readmemh: each stretch after its address, eight words to a line", twelve, twelvePlaced,
+         sparse(ExportFormat::readmemh),
+         "@0000\n0001 0002\n@0003\n0004 0005 0006 0007 0008 0009 000a 000b\n000c\n"},
+        {"logisim3: each stretch starts a line", twelve, twelvePlaced,
+         sparse(ExportFormat::logisim3),
+         "v3.0 hex words addressed\n0000: 0001 0002\n"
+         "0003: 0004 0005 0006 0007 0008 0009 000a 000b\n000b: 000c\n"},
+        {"mif: runs within a stretch only, the depth as without --sparse", equal, equalPlaced,
+         sparse(ExportFormat::mif),
+         "DEPTH = 10;\nWIDTH = 16;\nADDRESS_RADIX = HEX;\nDATA_RADIX = HEX;\nCONTENT\nBEGIN\n"
+         "0002 : 0005;\n[0004..0009] : 0005;\nEND;\n"},
+        {"mif: a given depth",
+         at(0x0002, {7}),
+         {true},
+         {.format = ExportFormat::mif, .depth = 16, .sparse = true},
+         "DEPTH = 16;\nWIDTH = 16;\nADDRESS_RADIX = HEX;\nDATA_RADIX = HEX;\nCONTENT\nBEGIN\n"
+         "0002 : 0007;\nEND;\n"},
+        {"re-based",
+         at(0x1234, {1, 2, 3}),
+         {true, false, true},
+         {.format = ExportFormat::readmemh, .offset = 0x10, .sparse = true},
+         "@0010\n0001\n@0012\n0003\n"},
+    };
+    for (const Case& c : cases) {
+        std::string whyNot;
+        const auto placement = placeImage(c.image, c.request, whyNot, c.placed);
+        ASSERT_TRUE(placement.has_value()) << c.what << ": " << whyNot;
+        EXPECT_EQ(exportBytes(c.image, *placement), c.expected) << c.what;
+    }
+}
+
 TEST(ExportFormats, RefuseAnImageThatDoesNotFit) {
     const MemoryImage full{0x0000, std::vector<std::uint16_t>(0x10000, 0)};
     struct Case {

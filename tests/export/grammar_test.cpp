@@ -103,8 +103,9 @@ Memory readCoe(const std::string& file) {
 }
 
 // DEPTH, WIDTH, ADDRESS_RADIX and DATA_RADIX, then CONTENT BEGIN, "address : value;" or
-// "[first..last] : value;" entries, and END; every address below DEPTH given exactly once.
-Memory readMif(const std::string& file) {
+// "[first..last] : value;" entries, and END; every address below DEPTH given once, or when sparse
+// at most once.
+Memory readMif(const std::string& file, bool sparse) {
     std::istringstream lines(file);
     std::string line;
     const std::vector<std::string> header = {"WIDTH = 16;", "ADDRESS_RADIX = HEX;",
@@ -144,10 +145,14 @@ Memory readMif(const std::string& file) {
             }
         }
     }
-    if (line != "END;" || memory.size() != depth) {
+    if (line != "END;" || (!sparse && memory.size() != depth)) {
         throw std::runtime_error("not every address below the depth is given");
     }
     return memory;
+}
+
+Memory readWholeMif(const std::string& file) {
+    return readMif(file, false);
 }
 
 TEST(ExportGrammar, FilesWithoutAReaderHereFollowTheirDocumentedGrammar) {
@@ -174,8 +179,8 @@ TEST(ExportGrammar, FilesWithoutAReaderHereFollowTheirDocumentedGrammar) {
         {"logisim3, high", high, ExportFormat::logisim3, std::nullopt, readLogisimAddressed},
         {"coe, full", full, ExportFormat::coe, std::nullopt, readCoe},
         {"coe, high, deeper", high, ExportFormat::coe, 0x10000, readCoe},
-        {"mif, full", full, ExportFormat::mif, std::nullopt, readMif},
-        {"mif, high", high, ExportFormat::mif, std::nullopt, readMif},
+        {"mif, full", full, ExportFormat::mif, std::nullopt, readWholeMif},
+        {"mif, high", high, ExportFormat::mif, std::nullopt, readWholeMif},
     };
     for (const Case& c : cases) {
         ExportRequest request{.format = c.format, .depth = c.depth};
@@ -199,6 +204,43 @@ TEST(ExportGrammar, FilesWithoutAReaderHereFollowTheirDocumentedGrammar) {
             expected[address] = inImage ? c.image.words[address - c.image.start] : 0;
         }
         EXPECT_EQ(memory, expected) << c.what;
+    }
+}
+
+// Sparse, the same grammars hold exactly the placed words, for stretches and gaps of every length
+// up to 40 across the whole memory, with runs among them.
+TEST(ExportGrammar, SparseFilesHoldExactlyThePlacedWords) {
+    std::mt19937 random(16);
+    MemoryImage image{0x0000, {}};
+    PlacedWords placed;
+    while (image.words.size() < 0x10000) {
+        const bool stretch = random() % 2 == 0;
+        const std::uint32_t length = random() % 40 + 1;
+        for (std::uint32_t k = 0; k < length && image.words.size() < 0x10000; ++k) {
+            image.words.push_back(static_cast<std::uint16_t>(random() % 3 == 0 ? 7 : random()));
+            placed.push_back(stretch);
+        }
+    }
+    Memory expected;
+    for (std::uint32_t address = 0; address < 0x10000; ++address) {
+        if (placed[address]) {
+            expected[address] = image.words[address];
+        }
+    }
+    const ExportFormat formats[] = {ExportFormat::logisim3, ExportFormat::mif};
+    for (const ExportFormat format : formats) {
+        std::string whyNot;
+        const auto placement =
+            placeImage(image, {.format = format, .sparse = true}, whyNot, placed);
+        ASSERT_TRUE(placement.has_value()) << whyNot;
+        const std::string file = exportBytes(image, *placement);
+        try {
+            const Memory memory =
+                format == ExportFormat::mif ? readMif(file, true) : readLogisimAddressed(file);
+            EXPECT_EQ(memory, expected) << file.substr(0, 200);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
     }
 }
 

@@ -34,6 +34,7 @@ struct ExportArguments {
     std::optional<std::string> offset;  // given, even as ""
     std::optional<std::string> depth;   // given, even as ""
     std::optional<std::string> start;   // given, even as ""
+    bool sparse = false;
     std::vector<std::string> inputs;
 };
 
@@ -112,6 +113,9 @@ std::optional<std::uint32_t> partBytes(std::string_view name) {
 
 constexpr std::uint32_t kLargestChip = 16u << 20;
 
+// Two inputs, as the messages name them.
+constexpr std::string_view kBinPair = "a HI_/LO_ pair";
+
 // Error stream: Error: --chip applies to bin, ihex and srec only
 void reportNotApplicable(std::string_view option, std::string_view where, std::ostream& err) {
     err << "Error: " << option << " applies to " << where << " only\n";
@@ -148,6 +152,15 @@ std::optional<ExportRequest> readRequest(const ExportArguments& args, std::ostre
     if (args.depth && format != ExportFormat::mif && format != ExportFormat::coe) {
         reportNotApplicable("--depth", "mif and coe", err);
         return std::nullopt;
+    }
+    // A format without addresses has no way to leave a word out but to move every word after it.
+    if (args.sparse) {
+        if (bin || format == ExportFormat::logisim || format == ExportFormat::coe) {
+            reportNotApplicable("--sparse", "ihex, ihex-words, srec, logisim3, readmemh and mif",
+                                err);
+            return std::nullopt;
+        }
+        request.sparse = true;
     }
     if (args.size) {
         request.sizeBytes = partBytes(*args.size);
@@ -226,12 +239,48 @@ class HeadThenRest : public std::streambuf {
     std::array<char, 1 << 14> buffer_{};
 };
 
+// Which words of the image the lines of a source placed, whatever a later line or a reference
+// made of them. A word placed outside the image is not written: below the start address, or the
+// second word of a last line, which zoltas leaves out.
+PlacedWords placedWords(const AssemblyRecord& record, const MemoryImage& image) {
+    PlacedWords placed(image.words.size(), false);
+    for (const LineRecord& line : record.lines) {
+        // A longer line wraps around to the addresses it placed already.
+        const std::uint32_t count = std::min<std::uint32_t>(line.wordsPlaced, 0x10000);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const auto address = static_cast<std::uint16_t>(line.addressBefore + k);
+            const std::size_t index = address - image.start;
+            if (address >= image.start && index < placed.size()) {
+                placed[index] = true;
+            }
+        }
+    }
+    return placed;
+}
+
+// The image, and for a source with --sparse which of its words lines placed.
+struct InputImage {
+    MemoryImage image;
+    PlacedWords placed;
+};
+
+// Error stream: Error: --sparse applies to a source only: a CROM file does not tell which words
+// source lines placed
+void reportNotASource(std::string_view input, std::ostream& err) {
+    err << "Error: --sparse applies to a source only: " << input
+        << " does not tell which words source lines placed\n";
+}
+
 // The image of the inputs: a HI_/LO_ pair from --start, a CROM file, or a source assembled as
 // zoltas would, writing nothing. Errors are the ones zoltas and zoltdis print for the same files.
-std::optional<MemoryImage> readImage(const ExportArguments& args, ToolContext& context) {
+std::optional<InputImage> readImage(const ExportArguments& args, ToolContext& context) {
     FileSystem& files = context.files;
     std::ostream& err = context.err;
     if (args.inputs.size() == 2) {
+        if (args.sparse) {
+            reportNotASource(kBinPair, err);
+            return std::nullopt;
+        }
         std::uint32_t start = 0;
         if (args.start) {
             const auto value = boundedNumber("--start", *args.start, 0, 0xFFFF, err);
@@ -240,11 +289,15 @@ std::optional<MemoryImage> readImage(const ExportArguments& args, ToolContext& c
             }
             start = *value;
         }
-        return readBinPair(files, args.inputs[0], args.inputs[1], static_cast<std::uint16_t>(start),
-                           err);
+        auto image = readBinPair(files, args.inputs[0], args.inputs[1],
+                                 static_cast<std::uint16_t>(start), err);
+        if (!image) {
+            return std::nullopt;
+        }
+        return InputImage{std::move(*image), {}};
     }
     if (args.start) {
-        reportNotApplicable("--start", "a HI_/LO_ pair", err);
+        reportNotApplicable("--start", kBinPair, err);
         return std::nullopt;
     }
     const std::string& name = args.inputs[0];
@@ -262,7 +315,15 @@ std::optional<MemoryImage> readImage(const ExportArguments& args, ToolContext& c
     HeadThenRest whole(std::move(head), *file->rdbuf());
     std::istream wholeFile(&whole);
     if (crom) {
-        return readCromImage(wholeFile, name, err);
+        if (args.sparse) {
+            reportNotASource("a CROM file", err);
+            return std::nullopt;
+        }
+        auto image = readCromImage(wholeFile, name, err);
+        if (!image) {
+            return std::nullopt;
+        }
+        return InputImage{std::move(*image), {}};
     }
     // A source's errors are reported as every other subcommand reports them. The output its
     // ".out" names is not the one written here, so only passes 1 to 3 count.
@@ -272,7 +333,11 @@ std::optional<MemoryImage> readImage(const ExportArguments& args, ToolContext& c
         (void)writeRunErrors(context, analysis);
         return std::nullopt;
     }
-    return std::move(analysis.result.image);
+    InputImage input{std::move(analysis.result.image), {}};
+    if (args.sparse) {
+        input.placed = placedWords(analysis.record, input.image);
+    }
+    return input;
 }
 
 // Standard output for the text formats without -o; otherwise the whole file at once, so an
@@ -309,17 +374,17 @@ int runExport(const ExportArguments& args, ToolContext& context) {
         err << "Error: bin is binary and needs -o FILE\n";
         return 1;
     }
-    const auto image = readImage(args, context);
-    if (!image) {
+    const auto input = readImage(args, context);
+    if (!input) {
         return 1;
     }
     std::string whyNot;
-    const auto placement = placeImage(*image, *request, whyNot);
+    const auto placement = placeImage(input->image, *request, whyNot, input->placed);
     if (!placement) {
         err << whyNot << '\n';
         return 1;
     }
-    return writeOutput(args, exportBytes(*image, *placement), context) ? 0 : 1;
+    return writeOutput(args, exportBytes(input->image, *placement), context) ? 0 : 1;
 }
 
 }  // namespace
@@ -363,6 +428,9 @@ void addExportCommand(CLI::App& zolt, ToolContext& context) {
         ->type_name("N");
     command->add_option("--start", args->start, "The start address of a HI_/LO_ pair (0)")
         ->type_name("N");
+    command->add_flag("--sparse", args->sparse,
+                      "ihex, ihex-words, srec, logisim3, readmemh, mif: only the words that "
+                      "source lines placed");
     command
         ->add_option("INPUT", args->inputs, "One source or CROM file, or two: a HI_ and a LO_ file")
         ->type_name("FILE")

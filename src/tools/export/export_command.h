@@ -2,7 +2,7 @@
 // formats.h, written whole to a file or, for the text formats, to standard output.
 //
 //   zolt export -f FORMAT [-o FILE] [--chip high|low] [--endian big|little] [--size N]
-//               [--fill N] [--offset N] [--depth N] [--start N] INPUT...
+//               [--fill N] [--offset N] [--depth N] [--start N] [--sparse] INPUT...
 #pragma once
 
 #include <CLI/CLI.hpp>

@@ -152,10 +152,27 @@ void appendWordLines(std::string& out, const MemoryImage& image, const Placement
     }
 }
 
+// Each run of placed words, at its address in the output.
+std::vector<WordStretch> placedStretches(const PlacedWords& placed, std::uint32_t base,
+                                         std::size_t count) {
+    std::vector<WordStretch> stretches;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k >= placed.size() || !placed[k]) {
+            continue;
+        }
+        const auto address = base + static_cast<std::uint32_t>(k);
+        if (stretches.empty() || stretches.back().end != address) {
+            stretches.push_back({address, address});
+        }
+        stretches.back().end = address + 1;
+    }
+    return stretches;
+}
+
 }  // namespace
 
 std::optional<Placement> placeImage(const MemoryImage& image, const ExportRequest& request,
-                                    std::string& whyNot) {
+                                    std::string& whyNot, const PlacedWords& placed) {
     Placement placement;
     placement.request = request;
     const auto count = static_cast<std::uint32_t>(image.words.size());
@@ -191,7 +208,11 @@ std::optional<Placement> placeImage(const MemoryImage& image, const ExportReques
                  std::to_string(placement.base + count) + " words the image needs from address 0";
         return std::nullopt;
     }
-    placement.stretches = {{placement.base, placement.base + count}};
+    if (request.sparse) {
+        placement.stretches = placedStretches(placed, placement.base, count);
+    } else {
+        placement.stretches = {{placement.base, placement.base + count}};
+    }
     return placement;
 }
 
@@ -364,7 +385,8 @@ std::string writeReadmemh(const MemoryImage& image, const Placement& placement) 
     return out;
 }
 
-// Every address of the memory, from 0 to DEPTH - 1; words outside the image are 0:
+// Every address of the memory, from 0 to DEPTH - 1; words outside the image are 0. When sparse,
+// only the stretches, each in runs of its own, and the memory's DEPTH all the same:
 //   DEPTH = 3;  WIDTH = 16;  ADDRESS_RADIX = HEX;  DATA_RADIX = HEX;  (one to a line)
 //   CONTENT
 //   BEGIN
@@ -374,21 +396,27 @@ std::string writeReadmemh(const MemoryImage& image, const Placement& placement) 
 std::string writeMif(const MemoryImage& image, const Placement& placement) {
     std::string out = "DEPTH = " + std::to_string(placement.depth) +
                       ";\nWIDTH = 16;\nADDRESS_RADIX = HEX;\nDATA_RADIX = HEX;\nCONTENT\nBEGIN\n";
-    forEachRun(image, placement, 0, placement.depth,
-               [&](std::uint32_t first, std::uint32_t last, std::uint16_t value) {
-                   if (last > first) {
-                       out += '[';
-                       appendHex(out, first, 4);
-                       out += "..";
-                       appendHex(out, last, 4);
-                       out += ']';
-                   } else {
-                       appendHex(out, first, 4);
-                   }
-                   out += " : ";
-                   appendHex(out, value, 4);
-                   out += ";\n";
-               });
+    const auto entry = [&](std::uint32_t first, std::uint32_t last, std::uint16_t value) {
+        if (last > first) {
+            out += '[';
+            appendHex(out, first, 4);
+            out += "..";
+            appendHex(out, last, 4);
+            out += ']';
+        } else {
+            appendHex(out, first, 4);
+        }
+        out += " : ";
+        appendHex(out, value, 4);
+        out += ";\n";
+    };
+    if (placement.request.sparse) {
+        for (const WordStretch& stretch : placement.stretches) {
+            forEachRun(image, placement, stretch.first, stretch.end, entry);
+        }
+    } else {
+        forEachRun(image, placement, 0, placement.depth, entry);
+    }
     out += "END;\n";
     return out;
 }

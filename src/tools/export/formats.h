@@ -47,7 +47,11 @@ struct ExportRequest {
     std::optional<std::uint32_t> sizeBytes{};  // bin: the chip's size
     std::uint8_t fill = 0xFF;                  // bin: the byte of the chip beyond the image
     std::optional<std::uint32_t> depth{};      // mif, coe: the memory's size in words
+    bool sparse = false;  // the formats with addresses: only the words that source lines placed
 };
+
+// Which words of an image source lines placed, one flag for each of its words in turn.
+using PlacedWords = std::vector<bool>;
 
 // Words one after the other, from the address `first` up to, not including, `end`.
 struct WordStretch {
@@ -58,7 +62,8 @@ struct WordStretch {
 // Where the output puts the image: its first word at address `base`. For bin, `fileBytes` is the
 // length of the file; for mif and coe, `depth` is the number of words described from address 0.
 // `stretches` are the words that the formats with addresses write, in order of their addresses:
-// the whole image as one stretch.
+// the whole image as one stretch, or when sparse each stretch of placed words (none when no line
+// placed any).
 struct Placement {
     ExportRequest request;
     std::uint32_t base = 0;
@@ -74,9 +79,10 @@ struct Placement {
 //   Error: <n> words at $hhhh do not fit in a chip of <size> bytes
 //   Error: a chip of <size> bytes cannot hold whole 16-bit words
 //   Error: --depth <d> is less than the <n> words the image needs from address 0
+// A sparse request keeps the words that `placed` marks; no other request reads it.
 [[nodiscard]] std::optional<Placement> placeImage(const MemoryImage& image,
-                                                  const ExportRequest& request,
-                                                  std::string& whyNot);
+                                                  const ExportRequest& request, std::string& whyNot,
+                                                  const PlacedWords& placed = {});
 
 // The whole output file, by the writer of the requested format.
 [[nodiscard]] std::string exportBytes(const MemoryImage& image, const Placement& placement);
