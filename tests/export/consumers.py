@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """zolt export's files read back by programs that no one here wrote, for three images: three
-words at 0, 256 words that start high ($ff00) and end at the top, and all 65,536 words.
+words at 0, 256 words that start high ($ff00) and end at the top, and all 65,536 words; and
+with --sparse for a source that places stretches of words with gaps between them.
 
   srec_cat  srecord's srec_cmp reads Intel HEX (bytes, per chip and as words), S-records, MIF
             and the $readmemh text and compares them with the image's bytes; srec_cat itself
-            builds the chip and word binaries that bin must equal byte for byte
-  iverilog  Icarus Verilog loads the $readmemh file into a 16-bit memory and prints every word
+            builds the chip and word binaries that bin must equal byte for byte. The sparse
+            files hold exactly the placed words, and filled with 0 they are the whole image
+  iverilog  Icarus Verilog loads the $readmemh file into a 16-bit memory and prints every word;
+            after the sparse file, the placed words and X at every other address
   logisim   Logisim 2.7.1, headless, loads the v2.0 raw file with -load and a small circuit
             reads every address and prints the words with -tty table
 
@@ -37,6 +40,35 @@ def images():
     return [("three", 0x0000, [0x0001, 0x0002, 0x000F]),
             ("high", 0xFF00, words(256)),
             ("full", 0x0000, words(0x10000))]
+
+
+def sparse_source():
+    """A source whose lines place words in stretches with gaps between them: a jump at 0 to code
+    at $0100 and a placed 0 word after it, a table across $8000 (byte address 64 KiB) and vectors
+    from $fff0 (up to $fffb: zoltas's word limit stops it before a line at $fffd). Returns the
+    source and the placed words by address; everything else in the image is 0."""
+    rng = random.Random(16)
+    placed = {0x0000: 0x003B, 0x0001: 0x0100, 0x0002: 0x0000}
+    lines = ["\tjmp /main", "\tnop"]
+    for start, count in ((0x0100, 40), (0x7FF8, 16), (0xFFF0, 12)):
+        lines.append(f".org ${start:04x}")
+        lines.append("main:" if start == 0x0100 else "; data")
+        for address in range(start, start + count):
+            # Random words: no four equal in a row, which srec_cat would misread in a MIF.
+            placed[address] = rng.randrange(1, 0x10000)
+            lines.append(f".d ${placed[address]:04x}")
+    return "\n".join(lines) + "\n", placed
+
+
+def stretches(placed):
+    """The placed words as (first address, words) for each stretch without a gap."""
+    out = []
+    for address in sorted(placed):
+        if out and out[-1][0] + len(out[-1][1]) == address:
+            out[-1][1].append(placed[address])
+        else:
+            out.append((address, [placed[address]]))
+    return out
 
 
 def need(*programs):
@@ -127,28 +159,35 @@ def check_srec_cat(check):
         check_ihex_words(check, name, source, start, le)
         check_mif(check, name, source, start, words, le)
         check_bin(check, name, source, start, words, hi, lo)
+    check_sparse_srec_cat(check)
 
 
-def check_ihex_words(check, name, source, start, le):
+def inhx16(check, what, ours):
     """Quartus's word-addressed HEX counts the bytes of a record, srec_cat's INHX16 counts its
     words; the two differ in nothing else. Each record's count and checksum are checked here,
     then the counts are restated in words for srec_cat to read the addresses and words."""
-    ours = check.export(source, name + ".words.hex", "-f", "ihex-words")
     if ours is None:
-        return
+        return None
     restated = []
-    for line in check.read(name + ".words.hex").decode().splitlines():
-        record = bytes.fromhex(line[1:])
-        if sum(record) & 0xFF != 0 or (record[3] == 0 and record[0] != 2):
-            check.fail(f"{name} ihex-words: bad record {line}")
-            return
-        if record[3] == 0:
-            record = bytes([1]) + record[1:-1]
-            record += bytes([-sum(record) & 0xFF])
-        restated.append(":" + record.hex().upper())
-    inhx16 = check.write(name + ".inhx16", "\n".join(restated) + "\n")
+    with open(ours, encoding="ascii") as f:
+        for line in f.read().splitlines():
+            record = bytes.fromhex(line[1:])
+            if sum(record) & 0xFF != 0 or (record[3] == 0 and record[0] != 2):
+                check.fail(f"{what}: bad record {line}")
+                return None
+            if record[3] == 0:
+                record = bytes([1]) + record[1:-1]
+                record += bytes([-sum(record) & 0xFF])
+            restated.append(":" + record.hex().upper())
+    return check.write(os.path.basename(ours) + ".inhx16", "\n".join(restated) + "\n")
+
+
+def check_ihex_words(check, name, source, start, le):
+    ours = inhx16(check, f"{name} ihex-words",
+                  check.export(source, name + ".words.hex", "-f", "ihex-words"))
     # srec_cat lays each INHX16 word down little-endian.
-    srec_cmp(check, f"{name} ihex-words", inhx16, ["-INtel_HeX_16"], le, 2 * start)
+    if ours is not None:
+        srec_cmp(check, f"{name} ihex-words", ours, ["-INtel_HeX_16"], le, 2 * start)
 
 
 def check_mif(check, name, source, start, words, le):
@@ -169,6 +208,54 @@ def check_mif(check, name, source, start, words, le):
         lines.remove(filler)
     readable = check.write(name + ".readable.mif", "\n".join(lines) + "\n")
     srec_cmp(check, f"{name} mif", readable, ["-Memory_Initialization_File"], le, 2 * start)
+
+
+def check_sparse_srec_cat(check):
+    """Each sparse file holds the placed words at their addresses and nothing else: srec_cmp
+    finds in it exactly the bytes of each stretch, laid at its address by srec_cat. Filled with
+    0 across the image, the Intel HEX and S-record files of whole words are the image."""
+    text, placed = sparse_source()
+    source = check.write("sparse.asm", text)
+    pieces = stretches(placed)
+    # Each format's bytes of a word, and the byte address of a word address.
+    halves = {"words": (lambda w: w.to_bytes(2, "big"), 2),
+              "high": (lambda w: bytes([w >> 8]), 1),
+              "low": (lambda w: bytes([w & 0xFF]), 1),
+              "little": (lambda w: w.to_bytes(2, "little"), 2)}
+    files = [("ihex", [], "-Intel", "words"),
+             ("ihex", ["--chip", "high"], "-Intel", "high"),
+             ("ihex", ["--chip", "low"], "-Intel", "low"),
+             ("srec", [], "-Motorola", "words"),
+             ("srec", ["--chip", "high"], "-Motorola", "high"),
+             ("srec", ["--chip", "low"], "-Motorola", "low"),
+             ("readmemh", [], "-VMem", "words"),
+             # srec_cat reads a MIF's and an INHX16 file's words little-endian (see check_mif).
+             ("mif", [], "-Memory_Initialization_File", "little"),
+             ("ihex-words", [], "-INtel_HeX_16", "little")]
+    for number, (form, options, reader, half) in enumerate(files):
+        what = f"sparse {form} {' '.join(options)}"
+        ours = check.export(source, f"sparse{number}.{form}", "-f", form, "--sparse", *options)
+        if form == "ihex-words":
+            ours = inhx16(check, what, ours)
+        if ours is None:
+            continue
+        as_bytes, scale = halves[half]
+        expected = []
+        for k, (first, words) in enumerate(pieces):
+            piece = check.write(f"sparse{number}.{k}.bin", b"".join(map(as_bytes, words)))
+            expected += [piece, "-binary", "-offset", str(scale * first)]
+        run = check.tool("srec_cmp", ours, reader, "(", *expected, ")")
+        if run.returncode != 0:
+            check.fail(f"{what}: not exactly the placed words: {run.stdout}{run.stderr}")
+        if half == "words" and form != "readmemh":
+            image = bytearray(2 * 0x10000)
+            for address, word in placed.items():
+                image[2 * address:2 * address + 2] = word.to_bytes(2, "big")
+            whole = check.write(f"sparse{number}.image", bytes(image))
+            run = check.tool("srec_cmp", ours, reader, "-fill", "0", "0", str(len(image)), whole,
+                             "-binary")
+            if run.returncode != 0:
+                check.fail(f"{what}: filled with 0, not the image: {run.stdout}{run.stderr}")
 
 
 def check_bin(check, name, source, start, words, hi, lo):
@@ -207,7 +294,25 @@ def check_iverilog(check):
         if check.export(source, name + ".mem", "-f", "readmemh") is None:
             continue
         last = start + len(words) - 1
-        bench = check.write(name + ".v", f"""module bench;
+        shown = simulate(check, name, start, last)
+        if shown is not None and shown != [f"{w:04x}" for w in words]:
+            check.fail(f"{name}: vvp printed other words")
+    # $readmemh leaves the addresses a sparse file does not name as they were: X, since nothing
+    # set them before.
+    text, placed = sparse_source()
+    source = check.write("sparse.asm", text)
+    if check.export(source, "sparse.mem", "-f", "readmemh", "--sparse") is not None:
+        shown = simulate(check, "sparse", 0, 0xFFFF)
+        expected = [f"{placed[a]:04x}" if a in placed else "xxxx" for a in range(0x10000)]
+        if shown is not None and shown != expected:
+            wrong = [a for a in range(0x10000) if shown[a:a + 1] != expected[a:a + 1]][:3]
+            check.fail(f"sparse: vvp printed other words, first at {wrong}")
+
+
+def simulate(check, name, start, last):
+    """Every word from `start` to `last` that $readmemh of NAME.mem leaves in a 16-bit memory,
+    as %h prints it; None after an error or a warning."""
+    bench = check.write(name + ".v", f"""module bench;
   reg [15:0] memory [0:65535];
   integer a;
   initial begin
@@ -217,15 +322,16 @@ def check_iverilog(check):
   end
 endmodule
 """)
-        compiled = check.path(name + ".vvp")
-        run = check.tool("iverilog", "-o", compiled, bench)
-        if run.returncode != 0:
-            check.fail(f"{name}: iverilog: {run.stderr}")
-            continue
-        run = check.tool("vvp", "-n", compiled)
-        shown = [int(line, 16) for line in run.stdout.split()]
-        if run.returncode != 0 or "WARNING" in run.stdout + run.stderr or shown != words:
-            check.fail(f"{name}: vvp printed other words: {run.stderr}")
+    compiled = check.path(name + ".vvp")
+    run = check.tool("iverilog", "-o", compiled, bench)
+    if run.returncode != 0:
+        check.fail(f"{name}: iverilog: {run.stderr}")
+        return None
+    run = check.tool("vvp", "-n", compiled)
+    if run.returncode != 0 or "WARNING" in run.stdout + run.stderr:
+        check.fail(f"{name}: vvp: {run.stdout[:200]}{run.stderr}")
+        return None
+    return run.stdout.split()
 
 
 # The circuit the README's recipe runs (examples/logisim_dump.circ), with the counter's maximum
