@@ -1,9 +1,76 @@
 #include "record/assembly_record.h"
 
+#include <algorithm>
+
 #include "messages/message_table.h"
 #include "source/data_directives.h"
 
 namespace zoltas {
+
+void LineTable::push_back(const LineRecord& line) {
+    const std::size_t index = packed_.size();
+    const std::uint64_t carries = line.offset >> 32;
+    while (offsetCarries_.size() < carries) {
+        offsetCarries_.push_back(index);
+    }
+    const bool wide =
+        std::max({line.length, line.wordsPlaced, line.name.end, line.argument.end, line.ignored.end,
+                  line.skippedColumn == kNoColumn ? 0 : line.skippedColumn}) >= kWide;
+    if (wide) {
+        wide_.emplace_back(index, line);
+    }
+    const auto narrow = [&](std::uint32_t value) {
+        return wide ? std::uint16_t{0} : static_cast<std::uint16_t>(value);
+    };
+    packed_.push_back({
+        .offset = static_cast<std::uint32_t>(line.offset),
+        .length = wide ? kWide : static_cast<std::uint16_t>(line.length),
+        .wordsPlaced = narrow(line.wordsPlaced),
+        .name = {narrow(line.name.begin), narrow(line.name.end)},
+        .argument = {narrow(line.argument.begin), narrow(line.argument.end)},
+        .ignored = {narrow(line.ignored.begin), narrow(line.ignored.end)},
+        .skippedColumn = line.skippedColumn == kNoColumn ? kWide : narrow(line.skippedColumn),
+        .addressBefore = line.addressBefore,
+        .addressAfter = line.addressAfter,
+        .opcodeWord = line.opcodeWord,
+        .lineClass = line.lineClass,
+        .directive = line.directive,
+        .controlIndex = line.controlIndex,
+        .flags = static_cast<std::uint8_t>((line.instructionWords & 3) | (line.failed ? 4 : 0) |
+                                           (line.remark ? 8 : 0)),
+    });
+}
+
+LineRecord LineTable::operator[](std::size_t index) const {
+    const Packed& packed = packed_[index];
+    if (packed.length == kWide) {
+        return std::lower_bound(wide_.begin(), wide_.end(), index,
+                                [](const auto& entry, std::size_t at) { return entry.first < at; })
+            ->second;
+    }
+    const auto carries = static_cast<std::uint64_t>(
+        std::upper_bound(offsetCarries_.begin(), offsetCarries_.end(), index) -
+        offsetCarries_.begin());
+    LineRecord line;
+    line.number = static_cast<std::int64_t>(index) + 1;
+    line.offset = (carries << 32) | packed.offset;
+    line.length = packed.length;
+    line.wordsPlaced = packed.wordsPlaced;
+    line.name = {packed.name[0], packed.name[1]};
+    line.argument = {packed.argument[0], packed.argument[1]};
+    line.ignored = {packed.ignored[0], packed.ignored[1]};
+    line.skippedColumn = packed.skippedColumn == kWide ? kNoColumn : packed.skippedColumn;
+    line.addressBefore = packed.addressBefore;
+    line.addressAfter = packed.addressAfter;
+    line.opcodeWord = packed.opcodeWord;
+    line.lineClass = packed.lineClass;
+    line.directive = packed.directive;
+    line.controlIndex = packed.controlIndex;
+    line.instructionWords = packed.flags & 3;
+    line.failed = (packed.flags & 4) != 0;
+    line.remark = (packed.flags & 8) != 0;
+    return line;
+}
 
 AssemblyRecord::AssemblyRecord() {
     for (const bool constant : {false, true}) {

@@ -4,18 +4,22 @@
 #pragma once
 
 #include <climits>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "source/run_listener.h"
 
 namespace zoltas {
 
-// A line's record; packed, since a tool keeps one for every line of the source.
+// What a line was and placed. The record keeps it packed (see LineTable) and hands it out as
+// this value.
 struct LineRecord {
     std::int64_t number = 0;
     std::uint64_t offset = 0;       // of the line's first byte in the source
@@ -39,6 +43,91 @@ struct LineRecord {
     std::uint8_t instructionWords = 0;
     bool failed = false;  // the line has an error: zoltas would end the run here
     bool remark = false;  // a mnemonic of one character or one that begins with ";" or "."
+};
+
+// Every line of the source in order, line 1 first, in 32 bytes a line: a tool keeps one for each
+// line, and the memory and its page faults are most of what a tool adds to zoltas's own run.
+// A line's number is its place; its offset is kept to 32 bits, with the lines where the offset
+// passes a multiple of 4 GiB on the side; and the rare line of 65,535 bytes or more (or placing
+// as many words) is kept whole on the side.
+class LineTable {
+  public:
+    // Adds the next line: `line.number` is size() + 1, and its offset at least the last's.
+    void push_back(const LineRecord& line);
+    void reserve(std::size_t count) { packed_.reserve(count); }
+    [[nodiscard]] std::size_t size() const { return packed_.size(); }
+    [[nodiscard]] bool empty() const { return packed_.empty(); }
+    [[nodiscard]] LineRecord operator[](std::size_t index) const;
+    [[nodiscard]] LineRecord back() const { return (*this)[size() - 1]; }
+
+    // Lines by value, in order; random access, so that a line can be found by its offset.
+    class Iterator {
+      public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = LineRecord;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = LineRecord;
+
+        Iterator() = default;
+        Iterator(const LineTable* table, std::size_t index) : table_(table), index_(index) {}
+        LineRecord operator*() const { return (*table_)[index_]; }
+        LineRecord operator[](difference_type n) const { return *(*this + n); }
+        Iterator& operator++() { return *this += 1; }
+        Iterator operator++(int) { return std::exchange(*this, *this + 1); }
+        Iterator& operator--() { return *this -= 1; }
+        Iterator operator--(int) { return std::exchange(*this, *this - 1); }
+        Iterator& operator+=(difference_type n) {
+            index_ = static_cast<std::size_t>(static_cast<difference_type>(index_) + n);
+            return *this;
+        }
+        Iterator& operator-=(difference_type n) { return *this += -n; }
+        friend Iterator operator+(Iterator i, difference_type n) { return i += n; }
+        friend Iterator operator+(difference_type n, Iterator i) { return i += n; }
+        friend Iterator operator-(Iterator i, difference_type n) { return i -= n; }
+        friend difference_type operator-(const Iterator& a, const Iterator& b) {
+            return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) {
+            return a.index_ == b.index_;
+        }
+        friend auto operator<=>(const Iterator& a, const Iterator& b) {
+            return a.index_ <=> b.index_;
+        }
+
+      private:
+        const LineTable* table_ = nullptr;
+        std::size_t index_ = 0;
+    };
+    [[nodiscard]] Iterator begin() const { return {this, 0}; }
+    [[nodiscard]] Iterator end() const { return {this, size()}; }
+
+  private:
+    static constexpr std::uint16_t kWide = 0xFFFF;  // in `length`: the line is on the side
+
+    struct Packed {
+        std::uint32_t offset;  // its low 32 bits
+        std::uint16_t length;
+        std::uint16_t wordsPlaced;
+        std::uint16_t name[2];
+        std::uint16_t argument[2];
+        std::uint16_t ignored[2];
+        std::uint16_t skippedColumn;  // kWide for kNoColumn
+        std::uint16_t addressBefore;
+        std::uint16_t addressAfter;
+        std::uint16_t opcodeWord;
+        LineClass lineClass;
+        DirectiveKind directive;
+        std::int8_t controlIndex;
+        std::uint8_t flags;  // instructionWords in bits 0 and 1, failed, remark
+    };
+    static_assert(sizeof(Packed) == 32);
+
+    std::vector<Packed> packed_;
+    // The index of each line where the offset's bits above the low 32 go up by one.
+    std::vector<std::size_t> offsetCarries_;
+    // The lines too long to pack, by index, in order.
+    std::vector<std::pair<std::size_t, LineRecord>> wide_;
 };
 
 struct NumberRecord {
@@ -98,7 +187,7 @@ class AssemblyRecord : public RunListener {
     // Holds the built-in AssembleAddress, entry 0 of both tables.
     AssemblyRecord();
 
-    std::vector<LineRecord> lines;
+    LineTable lines;
     // Every word that pass 1 placed, as it placed it, line after line: each line's wordsPlaced in
     // turn. A word left to pass 2 or 3 is kept as the image held it then.
     std::vector<std::uint16_t> words;

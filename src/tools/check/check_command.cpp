@@ -107,8 +107,9 @@ nlohmann::ordered_json sarifReport(const std::vector<Checked>& checked) {
     }
     const auto location = [](const Analysis& analysis, std::int64_t line, Span span) {
         nlohmann::ordered_json region = {{"startLine", line > 0 ? line : 1}};
-        const LineRecord* record = line > 0 ? findLine(analysis.record, line) : nullptr;
-        if (record != nullptr) {
+        const std::optional<LineRecord> record =
+            line > 0 ? findLine(analysis.record, line) : std::nullopt;
+        if (record.has_value()) {
             const std::string_view text = lineText(analysis, *record);
             region["startColumn"] = codePointColumn(text, span.begin) + 1;
             region["endColumn"] = codePointColumn(text, std::max(span.end, span.begin + 1)) + 1;

@@ -156,19 +156,19 @@ std::string_view lineText(const Analysis& analysis, const LineRecord& line) {
 }
 
 std::string_view symbolName(const Analysis& analysis, const SymbolRecord& symbol) {
-    const LineRecord* line = findLine(analysis.record, symbol.line);
-    if (line == nullptr) {
+    const std::optional<LineRecord> line = findLine(analysis.record, symbol.line);
+    if (!line) {
         return "AssembleAddress";
     }
     return lineText(analysis, *line).substr(symbol.span.begin, symbol.span.end - symbol.span.begin);
 }
 
-const LineRecord* findLine(const AssemblyRecord& record, std::int64_t number) {
+std::optional<LineRecord> findLine(const AssemblyRecord& record, std::int64_t number) {
     // Every line of the source is recorded in order, the first being line 1.
     if (number < 1 || static_cast<std::size_t>(number) > record.lines.size()) {
-        return nullptr;
+        return std::nullopt;
     }
-    return &record.lines[static_cast<std::size_t>(number - 1)];
+    return record.lines[static_cast<std::size_t>(number - 1)];
 }
 
 }  // namespace zoltas

@@ -43,6 +43,6 @@ struct Analysis {
 [[nodiscard]] std::string_view symbolName(const Analysis& analysis, const SymbolRecord& symbol);
 
 // The record of line `number` (1-based), or nothing when the source has no such line.
-[[nodiscard]] const LineRecord* findLine(const AssemblyRecord& record, std::int64_t number);
+[[nodiscard]] std::optional<LineRecord> findLine(const AssemblyRecord& record, std::int64_t number);
 
 }  // namespace zoltas

@@ -98,8 +98,9 @@ void writeOne(std::ostream& out, const Analysis& analysis, Severity severity, st
         out << kReset;
     }
     out << '\n';
-    const LineRecord* record = line > 0 ? findLine(analysis.record, line) : nullptr;
-    if (!style.caret || record == nullptr) {
+    const std::optional<LineRecord> record =
+        line > 0 ? findLine(analysis.record, line) : std::nullopt;
+    if (!style.caret || !record) {
         return;
     }
     const std::string_view text = lineText(analysis, *record);

@@ -317,16 +317,16 @@ class Linter {
             if (reference.symbol == 0) {
                 const std::uint16_t value =
                     reference.constant ? record_.constants[0].value : record_.labels[0].value;
-                const LineRecord* where = findLine(record_, reference.line);
+                const std::optional<LineRecord> where = findLine(record_, reference.line);
                 warn(codes::assembleAddressReference, reference.line, reference.token,
                      "AssembleAddress is " + dollarHex4(value) +
                          ", the address at which the last line read starts, not the address of "
                          "this line (" +
-                         dollarHex4(where != nullptr ? where->addressBefore : 0) + ")");
+                         dollarHex4(where.has_value() ? where->addressBefore : 0) + ")");
             }
-            const LineRecord* line = findLine(record_, reference.line);
+            const std::optional<LineRecord> line = findLine(record_, reference.line);
             const std::string_view name =
-                line == nullptr
+                !line
                     ? std::string_view()
                     : lineText(analysis_, *line)
                           .substr(reference.name.begin, reference.name.end - reference.name.begin);
@@ -340,8 +340,8 @@ class Linter {
 
     void numbers() {
         for (const NumberRecord& number : record_.numbers) {
-            const LineRecord* line = findLine(record_, number.line);
-            if (!number.value || line == nullptr || line->failed) {
+            const std::optional<LineRecord> line = findLine(record_, number.line);
+            if (!number.value || !line || line->failed) {
                 continue;
             }
             const std::string_view text = lineText(analysis_, *line);
@@ -370,14 +370,16 @@ class Linter {
             return;
         }
         std::int64_t unread = 0;
-        const LineRecord* first = nullptr;
+        std::optional<LineRecord> first;
         for (const LineRecord& line : record_.lines) {
             if (line.lineClass == LineClass::notRead && !looksEmpty(lineText(analysis_, line))) {
                 ++unread;
-                first = first == nullptr ? &line : first;
+                if (!first) {
+                    first = line;
+                }
             }
         }
-        if (first != nullptr) {
+        if (first) {
             warn(codes::codeAfterEnd, first->number, {},
                  "zoltas stops reading at \".end\" on line " +
                      std::to_string(record_.passOneEndLine) +
@@ -390,15 +392,15 @@ class Linter {
     // The output ends at the highest address at which a line started: the words that the last
     // line read places after its first, and an address it moves to, are not written.
     void lastLine() {
-        const LineRecord* last = nullptr;
+        std::optional<LineRecord> last;
         for (const LineRecord& line : record_.lines) {
             if (line.lineClass != LineClass::notRead ||
                 (record_.passOneEnd == PassOneEnd::wordLimit &&
                  line.number == record_.passOneEndLine)) {
-                last = &line;
+                last = line;
             }
         }
-        if (last == nullptr || last->failed || last->lineClass == LineClass::notRead) {
+        if (!last || last->failed || last->lineClass == LineClass::notRead) {
             return;
         }
         const auto moved = static_cast<std::uint16_t>(last->addressBefore + last->wordsPlaced) !=
@@ -461,8 +463,8 @@ bool silenced(const Diagnostic& diagnostic, const Analysis& analysis, const Lint
     // The comment on the line before; or the line itself, when assembly stops at the comment
     // (the word limit, ".end") and the warning falls on it.
     for (const std::int64_t number : {diagnostic.line - 1, diagnostic.line}) {
-        const LineRecord* line = findLine(analysis.record, number);
-        if (line == nullptr) {
+        const std::optional<LineRecord> line = findLine(analysis.record, number);
+        if (!line) {
             continue;
         }
         for (const std::string& name : ignoredNames(lineText(analysis, *line))) {

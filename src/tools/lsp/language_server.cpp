@@ -69,7 +69,7 @@ json errorReply(const json& id, int code, const std::string& message) {
 
 // What a position in a document stands on.
 struct Place {
-    const LineRecord* line = nullptr;
+    std::optional<LineRecord> line;
     std::uint32_t column = 0;  // in bytes
     std::string_view text;     // the line
 };
@@ -117,14 +117,14 @@ class DocumentView {
         }
         // Where the next line starts, or would: after the text's last line feed, nothing is.
         const std::string& text = analysis_.text;
-        const std::size_t next = after != lines.end()   ? after->offset
+        const std::size_t next = after != lines.end()   ? (*after).offset
                                  : text.ends_with('\n') ? text.size()
                                                         : text.size() + 1;
         if (offset >= next) {
             return place;
         }
-        const LineRecord& line = *(after - 1);
-        place.line = &line;
+        const LineRecord line = *(after - 1);
+        place.line = line;
         place.text = lineText(analysis_, line);
         place.column =
             static_cast<std::uint32_t>(std::min<std::uint64_t>(offset - line.offset, line.length));
@@ -132,8 +132,8 @@ class DocumentView {
     }
 
     json range(std::int64_t lineNumber, Span span) const {
-        const LineRecord* line = findLine(record_, lineNumber);
-        if (line == nullptr) {
+        const std::optional<LineRecord> line = findLine(record_, lineNumber);
+        if (!line) {
             return {{"start", {{"line", 0}, {"character", 0}}},
                     {"end", {{"line", 0}, {"character", 0}}}};
         }
@@ -149,7 +149,7 @@ class DocumentView {
     }
 
     const ReferenceRecord* referenceAt(const Place& place) const {
-        if (place.line == nullptr) {
+        if (!place.line) {
             return nullptr;
         }
         for (const auto* list : {&record_.labelReferences, &record_.constantReferences}) {
@@ -164,7 +164,7 @@ class DocumentView {
 
     // A symbol whose definition stands at the place: {constant, index}.
     std::optional<std::pair<bool, std::size_t>> definitionAt(const Place& place) const {
-        if (place.line == nullptr) {
+        if (!place.line) {
             return std::nullopt;
         }
         for (const bool constant : {false, true}) {
@@ -216,7 +216,7 @@ class DocumentView {
     }
 
     const NumberRecord* numberAt(const Place& place) const {
-        if (place.line == nullptr) {
+        if (!place.line) {
             return nullptr;
         }
         for (const NumberRecord& number : record_.numbers) {
@@ -263,7 +263,7 @@ std::string symbolSummary(const DocumentView& view, bool constant, std::size_t i
 
 json hover(const DocumentView& view, const json& params) {
     const Place place = view.place(params.at("position"));
-    if (place.line == nullptr) {
+    if (!place.line) {
         return nullptr;
     }
     const LineRecord& line = *place.line;
@@ -354,8 +354,8 @@ json documentSymbols(const DocumentView& view) {
         for (std::size_t i = 1; i < table.size(); ++i) {
             const SymbolRecord& symbol = table[i];
             const std::string_view name = view.name(symbol);
-            const LineRecord* line = findLine(view.record(), symbol.line);
-            if (name.empty() || line == nullptr) {
+            const std::optional<LineRecord> line = findLine(view.record(), symbol.line);
+            if (name.empty() || !line) {
                 continue;  // the protocol wants a name
             }
             symbols.push_back({{"name", name},
