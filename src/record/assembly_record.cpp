@@ -101,8 +101,8 @@ void AssemblyRecord::lineRead(const LineEvent& event) {
     line.failed = reading.result == LineResult::abortRun;
 
     if (reading.number) {
-        numbers.push_back(
-            {event.number, reading.number->text, reading.number->digits, reading.number->value});
+        numbers.push_back({static_cast<std::uint32_t>(event.number), reading.number->text,
+                           reading.number->digits.end, reading.number->value});
     }
     if (!line.failed) {
         // The words as the line placed them: a word left to pass 2 or 3 as the image held it.
@@ -123,20 +123,17 @@ void AssemblyRecord::lineRead(const LineEvent& event) {
         line.wordsPlaced = static_cast<std::uint32_t>(words.size() - firstWord);
         if (const auto& read = reading.reference) {
             ReferenceRecord reference;
-            reference.line = event.number;
+            reference.line = static_cast<std::uint32_t>(event.number);
             reference.constant = read->constant;
             reference.token = read->token;
-            reference.name = read->name;
             reference.address = read->address;
-            reference.word =
-                firstWord + static_cast<std::uint16_t>(read->address - event.addressBefore);
             (read->constant ? constantReferences : labelReferences).push_back(reference);
         }
         if (const auto& definition = reading.definition) {
             SymbolRecord symbol;
             symbol.constant = definition->constant;
             symbol.value = definition->value;
-            symbol.line = event.number;
+            symbol.line = static_cast<std::uint32_t>(event.number);
             symbol.span = definition->name;
             symbol.reached = static_cast<std::uint32_t>(event.reached);
             (definition->constant ? constants : labels).push_back(symbol);
@@ -170,7 +167,7 @@ void AssemblyRecord::passesEnded(const AssemblyState& state, PassOneEnd end, std
         const SymbolTable& table = constant ? state.constants : state.labels;
         std::vector<SymbolRecord>& symbols = constant ? constants : labels;
         for (std::size_t i = 0; i < symbols.size() && i < table.size(); ++i) {
-            symbols[i].uses = table.useCounts[i];
+            symbols[i].uses = static_cast<std::uint32_t>(table.useCounts[i]);
             symbols[i].value = table.values[i];
         }
     }

@@ -130,34 +130,41 @@ class LineTable {
     std::vector<std::pair<std::size_t, LineRecord>> wide_;
 };
 
+// Numbers, references and symbols are kept in 24 bytes each, lines by number in 32 bits: a
+// source of 2^32 lines would need a record of 128 GiB for its lines alone.
 struct NumberRecord {
-    std::int64_t line = 0;
-    Span text;    // what was given to the number reader
-    Span digits;  // what it read, from the start of `text` to the end of the last digit
+    std::uint32_t line = 0;
+    Span text;  // what was given to the number reader
+    // What it read, from the start of `text` to the end of the last digit.
+    std::uint32_t digitsEnd = 0;
     std::optional<std::int32_t> value;
+
+    [[nodiscard]] Span digits() const { return {text.begin, digitsEnd}; }
 };
 
 struct ReferenceRecord {
-    std::int64_t line = 0;
-    Span token;  // from the "/" or "\" to the end of the name
-    Span name;
+    std::uint32_t line = 0;
+    Span token;                           // from the "/" or "\" to the end of the name
     std::optional<std::uint32_t> symbol;  // the entry it resolved to
     std::uint16_t address = 0;            // of the word it patches
-    std::uint64_t word = 0;               // that word's index into AssemblyRecord::words
     bool constant = false;                // "\" rather than "/"
+
+    [[nodiscard]] Span name() const { return {token.begin + 1, token.end}; }
 };
 
 // A label or constant. Its name is the text of `span` on its line; the built-in entry 0 of each
 // table, AssembleAddress, has no line.
 struct SymbolRecord {
-    std::int64_t line = 0;
-    std::int64_t uses = 0;
+    std::uint32_t line = 0;
+    std::uint32_t uses = 0;
     Span span;
     // The entry that a lookup of this name reaches: this one, or an earlier one of the same name.
     std::uint32_t reached = 0;
     std::uint16_t value = 0;
     bool constant = false;
 };
+static_assert(sizeof(NumberRecord) <= 24 && sizeof(ReferenceRecord) <= 24 &&
+              sizeof(SymbolRecord) <= 24);
 
 struct Diagnostic {
     Severity severity = Severity::error;

@@ -232,7 +232,7 @@ TEST(LanguageServer, RenameNeverChangesWhatASourceMeans) {
         for (const auto* references :
              {&analysis.record.labelReferences, &analysis.record.constantReferences}) {
             for (const ReferenceRecord& reference : *references) {
-                places.emplace_back(reference.line, reference.name);
+                places.emplace_back(reference.line, reference.name());
             }
         }
         for (const auto* table : {&analysis.record.labels, &analysis.record.constants}) {

@@ -326,12 +326,12 @@ class Linter {
             }
             const std::optional<LineRecord> line = findLine(record_, reference.line);
             const std::string_view name =
-                !line
-                    ? std::string_view()
-                    : lineText(analysis_, *line)
-                          .substr(reference.name.begin, reference.name.end - reference.name.begin);
+                !line ? std::string_view()
+                      : lineText(analysis_, *line)
+                            .substr(reference.name().begin,
+                                    reference.name().end - reference.name().begin);
             if (!name.empty() && name.back() == ';') {
-                warn(codes::semicolonInName, reference.line, reference.name,
+                warn(codes::semicolonInName, reference.line, reference.name(),
                      "the name is " + inQuotes(name) +
                          ": a \";\" ends a reference name but stays part of it");
             }
@@ -345,15 +345,15 @@ class Linter {
                 continue;
             }
             const std::string_view text = lineText(analysis_, *line);
-            if (number.digits.end >= number.text.end || number.digits.end >= text.size() ||
-                isSeparator(text[number.digits.end])) {
+            if (number.digits().end >= number.text.end || number.digits().end >= text.size() ||
+                isSeparator(text[number.digits().end])) {
                 continue;
             }
             const std::size_t junkEnd =
-                number.digits.end + tokenEnd(text.substr(number.digits.end));
-            warn(codes::numberJunk, number.line, columns(number.digits.end, junkEnd),
+                number.digits().end + tokenEnd(text.substr(number.digits().end));
+            warn(codes::numberJunk, number.line, columns(number.digits().end, junkEnd),
                  "read as " + std::to_string(*number.value) + ": " +
-                     inQuotes(text.substr(number.digits.end, junkEnd - number.digits.end)) +
+                     inQuotes(text.substr(number.digits().end, junkEnd - number.digits().end)) +
                      " after the number is ignored");
         }
     }

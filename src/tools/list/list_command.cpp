@@ -25,17 +25,7 @@ constexpr char kNotWritten = '!';
 
 class Listing {
   public:
-    Listing(std::ostream& out, const Analysis& analysis)
-        : out_(out), analysis_(analysis), patches_(analysis.record.words.size()) {
-        const AssemblyRecord& record = analysis.record;
-        for (const auto* references : {&record.labelReferences, &record.constantReferences}) {
-            for (const ReferenceRecord& reference : *references) {
-                if (reference.symbol && reference.word < patches_.size()) {
-                    const auto& symbols = reference.constant ? record.constants : record.labels;
-                    patches_[reference.word] = symbols[*reference.symbol].value;
-                }
-            }
-        }
+    Listing(std::ostream& out, const Analysis& analysis) : out_(out), analysis_(analysis) {
         first_ = analysis.result.plan.first;
         last_ = analysis.result.plan.last;
     }
@@ -60,10 +50,33 @@ class Listing {
     }
 
   private:
-    // The line's word number `index` of the record, at `address`, with its marker, in five
-    // characters: as placed, or as pass 2 or 3 patched it.
-    void appendWord(std::uint64_t index, std::uint16_t address) {
-        const std::optional<std::uint16_t> patch = patches_[index];
+    // Where pass 2 or 3 patched the words of `line`, and with what: the reference on the line
+    // that resolved, in each list (both lists are in the order of the lines).
+    void findPatches(const LineRecord& line) {
+        const AssemblyRecord& record = analysis_.record;
+        patches_.clear();
+        for (const bool constant : {false, true}) {
+            const auto& references = constant ? record.constantReferences : record.labelReferences;
+            std::size_t& next = nextReference_[constant ? 1 : 0];
+            for (; next < references.size() && references[next].line <= line.number; ++next) {
+                const ReferenceRecord& reference = references[next];
+                if (reference.line == line.number && reference.symbol) {
+                    const auto& symbols = constant ? record.constants : record.labels;
+                    patches_.push_back(
+                        {static_cast<std::uint16_t>(reference.address - line.addressBefore),
+                         symbols[*reference.symbol].value});
+                }
+            }
+        }
+    }
+
+    // The line's word number `index` of the record, the line's word number `k`, at `address`,
+    // with its marker, in five characters: as placed, or as pass 2 or 3 patched it.
+    void appendWord(std::uint64_t index, std::uint32_t k, std::uint16_t address) {
+        std::optional<std::uint16_t> patch;
+        for (const auto& [at, value] : patches_) {
+            patch = at == k ? std::optional(value) : patch;
+        }
         const bool patched = patch.has_value();
         const std::uint16_t value = patch.value_or(analysis_.record.words[index]);
         const MemoryImage& image = analysis_.result.image;
@@ -130,11 +143,12 @@ class Listing {
             row(line.number, line.addressBefore, line.failed ? "error" : "-", source);
             return;
         }
+        findPatches(line);
         for (std::uint32_t at = 0; at < line.wordsPlaced; at += kWordsPerRow) {
             const auto address = static_cast<std::uint16_t>(line.addressBefore + at);
             beginRow(at == 0 ? std::optional<std::int64_t>(line.number) : std::nullopt, address);
             for (std::uint32_t k = at; k < line.wordsPlaced && k < at + kWordsPerRow; ++k) {
-                appendWord(wordIndex_ + k, static_cast<std::uint16_t>(line.addressBefore + k));
+                appendWord(wordIndex_ + k, k, static_cast<std::uint16_t>(line.addressBefore + k));
             }
             endRow(at == 0 ? source : "");
         }
@@ -143,8 +157,9 @@ class Listing {
 
     std::ostream& out_;
     const Analysis& analysis_;
-    std::vector<std::optional<std::uint16_t>> patches_;  // by word of the record: its final value
-    std::uint64_t wordIndex_ = 0;                        // of the line's first word
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> patches_;  // of the line: word, value
+    std::size_t nextReference_[2] = {0, 0};  // of the label and the constant references
+    std::uint64_t wordIndex_ = 0;            // of the line's first word
     std::uint16_t first_ = 0;
     std::uint16_t last_ = 0;
     std::string buffer_;

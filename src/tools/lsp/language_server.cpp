@@ -221,7 +221,7 @@ class DocumentView {
         }
         for (const NumberRecord& number : record_.numbers) {
             if (number.line == place.line->number && number.value &&
-                inside(number.digits, place.column) && place.column >= number.text.begin) {
+                inside(number.digits(), place.column) && place.column >= number.text.begin) {
                 return &number;
             }
         }
@@ -271,8 +271,8 @@ json hover(const DocumentView& view, const json& params) {
         if (!reference->symbol) {
             return markdown(
                 "undefined " + kindWord(reference->constant) + " `" +
-                std::string(place.text.substr(reference->name.begin,
-                                              reference->name.end - reference->name.begin)) +
+                std::string(place.text.substr(reference->name().begin,
+                                              reference->name().end - reference->name().begin)) +
                 "`");
         }
         return markdown(symbolSummary(view, reference->constant, *reference->symbol));
@@ -291,7 +291,7 @@ json hover(const DocumentView& view, const json& params) {
         const std::int32_t value = *number->value;
         return markdown("`" +
                         std::string(place.text.substr(number->text.begin,
-                                                      number->digits.end - number->text.begin)) +
+                                                      number->digits().end - number->text.begin)) +
                         "` = " + std::to_string(value) + " (" + formatValue(value, '0') +
                         "); as a word " + dollarHex4(toWord(value)));
     }
@@ -453,7 +453,7 @@ void checkRenamedLines(const DocumentView& view, bool constant, std::size_t inde
     const SymbolRecord& target = view.symbol(constant, index);
     std::vector<RenamedSpan> renamed = {{target.line, target.span, nullptr}};
     for (const ReferenceRecord* reference : view.referencesTo(constant, index)) {
-        renamed.push_back({reference->line, reference->name, reference});
+        renamed.push_back({reference->line, reference->name(), reference});
     }
     std::stable_sort(renamed.begin(), renamed.end(), [](const auto& a, const auto& b) {
         return a.line != b.line ? a.line < b.line : a.name.begin < b.name.begin;
@@ -488,7 +488,7 @@ void checkRenamedLines(const DocumentView& view, bool constant, std::size_t inde
             if (reference != nullptr) {
                 // The "/" or "\" stands right before the name.
                 const std::size_t token =
-                    starts[i - first] - (reference->name.begin - reference->token.begin);
+                    starts[i - first] - (reference->name().begin - reference->token.begin);
                 const std::string_view read = referenceName(std::string_view(line).substr(token));
                 if (read != newName) {
                     refuse("would refer to \"" + std::string(read) + "\" rather than \"" + newName +
@@ -532,7 +532,7 @@ json rename(const DocumentView& view, const json& params, bool prepare) {
         Span span = target.span;
         std::int64_t line = target.line;
         if (const ReferenceRecord* reference = view.referenceAt(place)) {
-            span = reference->name;
+            span = reference->name();
             line = reference->line;
         }
         return {{"range", view.range(line, span)}, {"placeholder", std::string(view.name(target))}};
@@ -559,7 +559,7 @@ json rename(const DocumentView& view, const json& params, bool prepare) {
         json::array({{{"range", view.range(target.line, target.span)}, {"newText", newName}}});
     for (const ReferenceRecord* reference : view.referencesTo(constant, index)) {
         edits.push_back(
-            {{"range", view.range(reference->line, reference->name)}, {"newText", newName}});
+            {{"range", view.range(reference->line, reference->name())}, {"newText", newName}});
     }
     return {{"changes", {{view.uri(), edits}}}};
 }
