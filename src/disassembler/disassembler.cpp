@@ -138,6 +138,7 @@ class Layout {
                 mark(range.first, kBoundary);
                 mark(range.last + 1u, kBoundary);
             }
+            findNamedCode(annotations->labels);
         }
     }
 
@@ -171,6 +172,7 @@ class Layout {
     static constexpr std::uint8_t kNamed = 1;
     static constexpr std::uint8_t kBoundary = 2;
     static constexpr std::uint8_t kTarget = 4;
+    static constexpr std::uint8_t kNamedCode = 8;
 
     void mark(std::uint32_t address, std::uint8_t what) {
         if (inImage(address)) {
@@ -185,6 +187,95 @@ class Layout {
     // only as the first word of its line when a line must start there.
     [[nodiscard]] std::uint32_t coverLimit(std::uint32_t address) const {
         return lineAtEnd_ && address < end_ ? end_ : end_ + 1;
+    }
+
+    // How the words from a name read as code: up to an instruction that ends the flow, on into
+    // the next name, or into something code does not run into.
+    struct Stretch {
+        enum class End : std::uint8_t { routineEnds, runsOn, notCode } end = End::notCode;
+        std::vector<std::uint16_t> targets;  // of its jumps, branches and calls
+    };
+
+    // A name is all that leads to a routine reached only through a vector or a table, so a named
+    // address starts code where the words from it read as a routine: instructions up to one that
+    // ends the flow, every other name on the way a place that the routine's own jumps and
+    // branches go to (a loop inside it), and no string at the name.
+    void findNamedCode(const std::vector<NamedAddress>& labels) {
+        std::vector<std::uint32_t> named;
+        for (const NamedAddress& label : labels) {
+            if (inImage(label.address)) {
+                named.push_back(label.address);
+            }
+        }
+        std::sort(named.begin(), named.end());
+        named.erase(std::unique(named.begin(), named.end()), named.end());
+        // From the top down, each stretch read once. A stretch that runs on meets the next name:
+        // any other place where a line must start lies inside a range or past the end.
+        const auto count = static_cast<std::uint32_t>(named.size());
+        std::vector<bool> runsToEnd(count, false);  // the stretches from the name end a routine
+        // The names from k up to routineEnd, whose stretches make one routine, and how many of
+        // them after k none of those stretches goes to. lowestSource[j] <= routineEnd says that
+        // one of them goes to name j, since every stretch read so far comes from k or above.
+        std::uint32_t routineEnd = 0;
+        std::uint32_t passedUnreached = 0;
+        std::vector<std::uint32_t> lowestSource(count, count);
+        for (std::uint32_t k = count; k-- > 0;) {
+            const Stretch stretch = stretchFrom(named[k]);
+            if (stretch.end == Stretch::End::routineEnds) {
+                routineEnd = k;
+                passedUnreached = 0;
+            } else if (stretch.end == Stretch::End::runsOn && k + 1 < count && runsToEnd[k + 1]) {
+                passedUnreached += lowestSource[k + 1] > routineEnd ? 1 : 0;
+            } else {
+                continue;
+            }
+            runsToEnd[k] = true;
+            for (const std::uint16_t target : stretch.targets) {
+                const auto found = std::lower_bound(named.begin(), named.end(), target);
+                if (found == named.end() || *found != target) {
+                    continue;
+                }
+                const auto j = static_cast<std::uint32_t>(found - named.begin());
+                if (j > k && j <= routineEnd && lowestSource[j] > routineEnd) {
+                    --passedUnreached;
+                }
+                lowestSource[j] = k;
+            }
+            if (passedUnreached == 0 && runLength(named[k], isPrintable) < kShortestString) {
+                mark(named[k], kNamedCode);
+            }
+        }
+    }
+
+    // The instructions from `address` up to one that ends the flow or to the next place where a
+    // line must start. A gap, a word that is no opcode, an operand where a line must start, the
+    // edge of a range and the end of the image on the way are no code.
+    [[nodiscard]] Stretch stretchFrom(std::uint32_t address) const {
+        Stretch stretch;
+        std::uint32_t a = address;
+        while (a <= end_ && kinds_[a - first_] == RangeKind::automatic) {
+            if (a != address && fixed(a)) {
+                stretch.end = Stretch::End::runsOn;
+                return stretch;
+            }
+            if (runLength(a, [](std::uint16_t w) { return w == 0; }) >= kCodeGap) {
+                break;
+            }
+            const InstructionRow* row = decode(at(a));
+            if (row == nullptr ||
+                (row->wordCount == 2 && (a + 1 >= coverLimit(a) || fixed(a + 1)))) {
+                break;
+            }
+            if (takesTarget(*row)) {
+                stretch.targets.push_back(at(a + 1));
+            }
+            if (endsFlow(*row)) {
+                stretch.end = Stretch::End::routineEnds;
+                return stretch;
+            }
+            a += row->wordCount;
+        }
+        return stretch;
     }
 
     // Words from `address` that pass `keep`, up to a place where a line must start.
@@ -203,7 +294,7 @@ class Layout {
         bool reached = true;
         std::uint32_t a = first_;
         while (a <= end_) {
-            if ((marks_[a - first_] & kTarget) != 0) {
+            if ((marks_[a - first_] & (kTarget | kNamedCode)) != 0) {
                 reached = true;
             }
             const RangeKind kind = kinds_[a - first_];

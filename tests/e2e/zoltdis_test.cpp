@@ -719,10 +719,52 @@ TEST(Zoltdis, NamesFromFilesAreTheOnesReferencesReach) {
               "\thlt\t; $0006\n"
               "\n"
               "; unused:\n"
-              ".d $005d\t; $0007\n"
+              "\trts\t; $0007\n"
+              "\n"
               ".d /main\t; $0008\n");
     EXPECT_EQ(assemblyFailure(result.out, {0, {0x56, 4, 0x49, 6, 1, 3, 0xFF, 0x5D, 4}}, true),
               std::nullopt);
+}
+
+// A name starts code where the words from it read as a routine that nothing else reaches. The
+// words: hlt / irq: cpan 0 / beq /done / loop: dex / bne /loop / done: rti.
+TEST(Zoltdis, NamedRoutinesAreCodeUnlessARangeSaysOtherwise) {
+    const std::string rom =
+        "M0000=00ff\nM0001=004b\nM0002=0000\nM0003=0056\nM0004=0008\nM0005=0032\nM0006=0057\n"
+        "M0007=0005\nM0008=005e\n";
+    const std::string names = "irq = $0001\nloop = $0005\ndone = $0008\n";
+    const struct {
+        const char* what;
+        std::string symbols;
+        std::string info;
+        std::string body;
+    } rows[] = {
+        {"the routine runs past two names, each a place its own branches go to", names, "",
+         "\thlt\t; $0000\n\n; irq:\n\tcpan $0000\t; $0001\n\tbeq /done\t; $0003\nloop:\n"
+         "\tdex\t; $0005\n\tbne /loop\t; $0006\ndone:\n\trti\t; $0008\n"},
+        {"without its first name, nothing jumps to loop from before it", names.substr(12), "",
+         "\thlt\t; $0000\n\n.d $004b\t; $0001\n.d $0000\t; $0002\n.d $0056\t; $0003\n"
+         ".d /done\t; $0004\nloop:\n.d $0032\t; $0005\n.d $0057\t; $0006\n.d /loop\t; $0007\n"
+         "done:\n\trti\t; $0008\n"},
+        {"a data range keeps its words data", names, "data $0001 $0008\n",
+         "\thlt\t; $0000\n\n; irq:\n.d $004b\t; $0001\n.d $0000\t; $0002\n.d $0056\t; $0003\n"
+         ".d /done\t; $0004\nloop:\n.d $0032\t; $0005\n.d $0057\t; $0006\n.d /loop\t; $0007\n"
+         "done:\n.d $005e\t; $0008\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        MemoryFileSystem files;
+        files.files = {{"p.rom", rom}, {"p.sym", row.symbols}, {"p.info", row.info}};
+        const ToolResult result =
+            runZoltdis(files, {"--symbols", "p.sym", "--info", "p.info", "p.rom"});
+        ASSERT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.out.substr(result.out.find('\n', result.out.find('\n') + 1) + 1),
+                  row.body);
+        EXPECT_EQ(
+            assemblyFailure(result.out, {0, {0xFF, 0x4B, 0, 0x56, 8, 0x32, 0x57, 5, 0x5E}}, true),
+            std::nullopt);
+    }
 }
 
 // Only the target of a jump, branch or call becomes a made-up label; any other operand stays a
