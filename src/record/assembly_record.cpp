@@ -41,35 +41,16 @@ void LineTable::push_back(const LineRecord& line) {
     });
 }
 
-LineRecord LineTable::operator[](std::size_t index) const {
-    const Packed& packed = packed_[index];
-    if (packed.length == kWide) {
-        return std::lower_bound(wide_.begin(), wide_.end(), index,
-                                [](const auto& entry, std::size_t at) { return entry.first < at; })
-            ->second;
-    }
-    const auto carries = static_cast<std::uint64_t>(
+LineRecord LineTable::wideLine(std::size_t index) const {
+    return std::lower_bound(wide_.begin(), wide_.end(), index,
+                            [](const auto& entry, std::size_t at) { return entry.first < at; })
+        ->second;
+}
+
+std::uint64_t LineTable::carriesBefore(std::size_t index) const {
+    return static_cast<std::uint64_t>(
         std::upper_bound(offsetCarries_.begin(), offsetCarries_.end(), index) -
         offsetCarries_.begin());
-    LineRecord line;
-    line.number = static_cast<std::int64_t>(index) + 1;
-    line.offset = (carries << 32) | packed.offset;
-    line.length = packed.length;
-    line.wordsPlaced = packed.wordsPlaced;
-    line.name = {packed.name[0], packed.name[1]};
-    line.argument = {packed.argument[0], packed.argument[1]};
-    line.ignored = {packed.ignored[0], packed.ignored[1]};
-    line.skippedColumn = packed.skippedColumn == kWide ? kNoColumn : packed.skippedColumn;
-    line.addressBefore = packed.addressBefore;
-    line.addressAfter = packed.addressAfter;
-    line.opcodeWord = packed.opcodeWord;
-    line.lineClass = packed.lineClass;
-    line.directive = packed.directive;
-    line.controlIndex = packed.controlIndex;
-    line.instructionWords = packed.flags & 3;
-    line.failed = (packed.flags & 4) != 0;
-    line.remark = (packed.flags & 8) != 0;
-    return line;
 }
 
 AssemblyRecord::AssemblyRecord() {

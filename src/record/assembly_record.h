@@ -59,6 +59,8 @@ class LineTable {
     [[nodiscard]] bool empty() const { return packed_.empty(); }
     [[nodiscard]] LineRecord operator[](std::size_t index) const;
     [[nodiscard]] LineRecord back() const { return (*this)[size() - 1]; }
+    // Where line `index` lies in the source, its offset and length, without the rest.
+    [[nodiscard]] std::pair<std::uint64_t, std::uint32_t> extent(std::size_t index) const;
 
     // Lines by value, in order; random access, so that a line can be found by its offset.
     class Iterator {
@@ -123,12 +125,53 @@ class LineTable {
     };
     static_assert(sizeof(Packed) == 32);
 
+    [[nodiscard]] LineRecord wideLine(std::size_t index) const;
+    [[nodiscard]] std::uint64_t carriesBefore(std::size_t index) const;
+
     std::vector<Packed> packed_;
     // The index of each line where the offset's bits above the low 32 go up by one.
     std::vector<std::size_t> offsetCarries_;
     // The lines too long to pack, by index, in order.
     std::vector<std::pair<std::size_t, LineRecord>> wide_;
 };
+
+// Unpacked where it is read: the tools read every line, some more than once.
+inline LineRecord LineTable::operator[](std::size_t index) const {
+    const Packed& packed = packed_[index];
+    if (packed.length == kWide) {
+        return wideLine(index);
+    }
+    const std::uint64_t carries = offsetCarries_.empty() ? 0 : carriesBefore(index);
+    LineRecord line;
+    line.number = static_cast<std::int64_t>(index) + 1;
+    line.offset = (carries << 32) | packed.offset;
+    line.length = packed.length;
+    line.wordsPlaced = packed.wordsPlaced;
+    line.name = {packed.name[0], packed.name[1]};
+    line.argument = {packed.argument[0], packed.argument[1]};
+    line.ignored = {packed.ignored[0], packed.ignored[1]};
+    line.skippedColumn = packed.skippedColumn == kWide ? kNoColumn : packed.skippedColumn;
+    line.addressBefore = packed.addressBefore;
+    line.addressAfter = packed.addressAfter;
+    line.opcodeWord = packed.opcodeWord;
+    line.lineClass = packed.lineClass;
+    line.directive = packed.directive;
+    line.controlIndex = packed.controlIndex;
+    line.instructionWords = packed.flags & 3;
+    line.failed = (packed.flags & 4) != 0;
+    line.remark = (packed.flags & 8) != 0;
+    return line;
+}
+
+inline std::pair<std::uint64_t, std::uint32_t> LineTable::extent(std::size_t index) const {
+    const Packed& packed = packed_[index];
+    if (packed.length == kWide) {
+        const LineRecord line = wideLine(index);
+        return {line.offset, line.length};
+    }
+    const std::uint64_t carries = offsetCarries_.empty() ? 0 : carriesBefore(index);
+    return {(carries << 32) | packed.offset, packed.length};
+}
 
 // Numbers, references and symbols are kept in 24 bytes each, lines by number in 32 bits: a
 // source of 2^32 lines would need a record of 128 GiB for its lines alone.

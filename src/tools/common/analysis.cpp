@@ -155,12 +155,21 @@ std::string_view lineText(const Analysis& analysis, const LineRecord& line) {
     return std::string_view(analysis.text).substr(line.offset, line.length);
 }
 
+std::string_view lineText(const Analysis& analysis, std::int64_t number) {
+    if (number < 1 || static_cast<std::uint64_t>(number) > analysis.record.lines.size()) {
+        return {};
+    }
+    const auto [offset, length] =
+        analysis.record.lines.extent(static_cast<std::size_t>(number - 1));
+    return std::string_view(analysis.text).substr(offset, length);
+}
+
 std::string_view symbolName(const Analysis& analysis, const SymbolRecord& symbol) {
-    const std::optional<LineRecord> line = findLine(analysis.record, symbol.line);
-    if (!line) {
+    if (symbol.line == 0 || symbol.line > analysis.record.lines.size()) {
         return "AssembleAddress";
     }
-    return lineText(analysis, *line).substr(symbol.span.begin, symbol.span.end - symbol.span.begin);
+    return lineText(analysis, symbol.line)
+        .substr(symbol.span.begin, symbol.span.end - symbol.span.begin);
 }
 
 std::optional<LineRecord> findLine(const AssemblyRecord& record, std::int64_t number) {

@@ -38,6 +38,9 @@ struct Analysis {
 
 // The text of a recorded line, without its line end.
 [[nodiscard]] std::string_view lineText(const Analysis& analysis, const LineRecord& line);
+// The text of line `number` (1-based) without its line end; empty when the source has no such
+// line.
+[[nodiscard]] std::string_view lineText(const Analysis& analysis, std::int64_t number);
 
 // The name of a symbol: its text on its line, or AssembleAddress for the built-in entry.
 [[nodiscard]] std::string_view symbolName(const Analysis& analysis, const SymbolRecord& symbol);

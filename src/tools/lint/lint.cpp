@@ -282,12 +282,11 @@ class Linter {
                 found_.back().relatedMessage = "first defined here";
                 continue;
             }
-            unreachable(symbol, kind);
+            unreachable(symbol, name, kind);
         }
     }
 
-    void unreachable(const SymbolRecord& symbol, const std::string& kind) {
-        const std::string_view name = symbolName(analysis_, symbol);
+    void unreachable(const SymbolRecord& symbol, std::string_view name, const std::string& kind) {
         if (referenceCanReach(name)) {
             return;
         }
@@ -324,12 +323,11 @@ class Linter {
                          "this line (" +
                          dollarHex4(where.has_value() ? where->addressBefore : 0) + ")");
             }
-            const std::optional<LineRecord> line = findLine(record_, reference.line);
-            const std::string_view name =
-                !line ? std::string_view()
-                      : lineText(analysis_, *line)
-                            .substr(reference.name().begin,
-                                    reference.name().end - reference.name().begin);
+            const std::string_view text = lineText(analysis_, reference.line);
+            const Span span = reference.name();
+            const std::string_view name = span.end <= text.size()
+                                              ? text.substr(span.begin, span.end - span.begin)
+                                              : std::string_view();
             if (!name.empty() && name.back() == ';') {
                 warn(codes::semicolonInName, reference.line, reference.name(),
                      "the name is " + inQuotes(name) +
@@ -340,13 +338,16 @@ class Linter {
 
     void numbers() {
         for (const NumberRecord& number : record_.numbers) {
-            const std::optional<LineRecord> line = findLine(record_, number.line);
-            if (!number.value || !line || line->failed) {
+            if (!number.value) {
                 continue;
             }
-            const std::string_view text = lineText(analysis_, *line);
+            const std::string_view text = lineText(analysis_, number.line);
             if (number.digits().end >= number.text.end || number.digits().end >= text.size() ||
                 isSeparator(text[number.digits().end])) {
+                continue;
+            }
+            if (const std::optional<LineRecord> line = findLine(record_, number.line);
+                !line || line->failed) {
                 continue;
             }
             const std::size_t junkEnd =
@@ -393,7 +394,8 @@ class Linter {
     // line read places after its first, and an address it moves to, are not written.
     void lastLine() {
         std::optional<LineRecord> last;
-        for (const LineRecord& line : record_.lines) {
+        for (std::size_t i = record_.lines.size(); i > 0 && !last; --i) {
+            const LineRecord line = record_.lines[i - 1];
             if (line.lineClass != LineClass::notRead ||
                 (record_.passOneEnd == PassOneEnd::wordLimit &&
                  line.number == record_.passOneEndLine)) {
