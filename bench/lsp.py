@@ -67,6 +67,7 @@ def main():
           "params": {"textDocument": {"uri": uri, "version": 1, "text": text}}})
     diagnostics()
     opened = (time.perf_counter() - start) * 1000
+    after_open = resident(server.pid) - idle
     times = []
     cpu = []
     lines = len(text.splitlines())
@@ -93,13 +94,16 @@ def main():
     send({"jsonrpc": "2.0", "method": "exit"})
     server.wait()
     size = (work / "peer.asm").stat().st_size
-    print(f"document: {len(text.splitlines())} lines, {size} bytes; opened in {opened:.1f} ms")
+    print(f"document: {len(text.splitlines())} lines, {size} bytes; opened in {opened:.1f} ms, "
+          f"then {after_open / 1024:.1f} MB above idle, {after_open * 1024 / size:.1f} times the "
+          f"source")
     cpu.sort()
     print(f"one-character change to diagnostics, {changes} changes: server CPU median "
           f"{statistics.median(cpu):.1f} ms, p90 {cpu[int(0.9 * (len(cpu) - 1))]:.1f}; wall median "
           f"{statistics.median(times):.1f} ms, min {min(times):.1f}, max {max(times):.1f}")
     print(f"server memory: resident {fields['VmRSS'].strip()}, peak {fields['VmHWM'].strip()}; "
-          f"{above / 1024:.1f} MB above idle, {above * 1024 / size:.1f} times the source")
+          f"after the changes {above / 1024:.1f} MB above idle, {above * 1024 / size:.1f} times "
+          f"the source")
 
 
 if __name__ == "__main__":

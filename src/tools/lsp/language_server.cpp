@@ -583,15 +583,76 @@ LanguageServer::Document& LanguageServer::document(const json& params) {
     return found->second;
 }
 
+// The most a document may hold: the positions of its text are counted in 32 bits.
+constexpr std::size_t kLargestDocument = UINT32_MAX;
+
+// A document's text after an editor's changes. One ranged change, what a keystroke sends, is
+// made in the text itself, found by the positions of the text as it stands; more go to the text
+// as lines (EditedText), so that k changes cost what they touch and not k times the text. A
+// change that would make the text larger than kLargestDocument is refused, and the document
+// stays as it was.
+std::string changedText(const Analysis& analysis, const ProtocolPositions& positions,
+                        const json& changes) {
+    const auto checked = [](std::string text) {
+        if (text.size() > kLargestDocument) {
+            throw ProtocolError{kRequestFailed, "a document of 4 GiB or more"};
+        }
+        return text;
+    };
+    if (changes.is_array() && changes.size() == 1 && changes[0].contains("range")) {
+        const json& change = changes[0];
+        const json& start = change.at("/range/start"_json_pointer);
+        const json& end = change.at("/range/end"_json_pointer);
+        const std::string& inserted = change.at("text").get_ref<const std::string&>();
+        const std::string& text = analysis.text;
+        const auto offset = [&](const json& position) {
+            const std::size_t at = positions.offset(positionNumber(position, "line"),
+                                                    positionNumber(position, "character"));
+            return std::min(at, text.size());
+        };
+        const std::size_t from = offset(start);
+        const std::size_t to = std::max(from, offset(end));
+        if (text.size() - (to - from) + inserted.size() > kLargestDocument) {
+            throw ProtocolError{kRequestFailed, "a document of 4 GiB or more"};
+        }
+        std::string changed;
+        changed.reserve(text.size() - (to - from) + inserted.size());
+        changed.append(text, 0, from).append(inserted).append(text, to);
+        return changed;
+    }
+    std::optional<std::string> whole;
+    std::optional<EditedText> edited;
+    for (const json& change : changes) {
+        if (!change.contains("range")) {
+            whole = change.at("text").get<std::string>();
+            edited.reset();
+            continue;
+        }
+        if (!edited) {
+            edited.emplace(whole ? *whole : analysis.text);
+        }
+        const json& start = change.at("/range/start"_json_pointer);
+        const json& end = change.at("/range/end"_json_pointer);
+        edited->replace(positionNumber(start, "line"), positionNumber(start, "character"),
+                        positionNumber(end, "line"), positionNumber(end, "character"),
+                        change.at("text").get<std::string>());
+    }
+    if (edited) {
+        return checked(edited->text());
+    }
+    return checked(whole ? std::move(*whole) : analysis.text);
+}
+
 // The most diagnostics published for one document; one more line says how many are left out.
 constexpr std::size_t kMostPublished = 1000;
 
-void LanguageServer::analyze(const std::string& uri, Document& document, std::vector<json>& out) {
+void LanguageServer::analyze(const std::string& uri, Document& document, std::string text,
+                             std::vector<json>& out) {
     // The old record goes first: a large document's two records would double the memory.
     document.positions.reset();
     document.analysis.reset();
     document.analysis = std::make_unique<Analysis>(
-        analyzeSource(files_, nameOfUri(uri), ErrorPolicy::goOn, document.text));
+        analyzeSource(files_, nameOfUri(uri), ErrorPolicy::goOn, std::move(text)));
     document.positions = std::make_unique<ProtocolPositions>(document.analysis->text);
     const DocumentView view(*document.analysis, *document.positions, uri);
     json diagnostics = json::array();
@@ -658,9 +719,8 @@ void LanguageServer::notification(const std::string& method, const json& params,
         const json& item = params.at("textDocument");
         const std::string uri = item.at("uri").get<std::string>();
         Document& document = documents_[uri];
-        document.text = item.at("text").get<std::string>();
         document.version = item.value("version", 0);
-        analyze(uri, document, out);
+        analyze(uri, document, item.at("text").get<std::string>(), out);
     } else if (method == "textDocument/didChange") {
         const std::string uri = params.at("/textDocument/uri"_json_pointer).get<std::string>();
         const auto found = documents_.find(uri);
@@ -668,28 +728,10 @@ void LanguageServer::notification(const std::string& method, const json& params,
             return;
         }
         Document& document = found->second;
-        // Ranged changes go to the text as lines, which it becomes again once they are all in.
-        std::optional<EditedText> edited;
-        for (const json& change : params.at("contentChanges")) {
-            if (!change.contains("range")) {
-                document.text = change.at("text").get<std::string>();
-                edited.reset();
-                continue;
-            }
-            if (!edited) {
-                edited.emplace(document.text);
-            }
-            const json& start = change.at("/range/start"_json_pointer);
-            const json& end = change.at("/range/end"_json_pointer);
-            edited->replace(positionNumber(start, "line"), positionNumber(start, "character"),
-                            positionNumber(end, "line"), positionNumber(end, "character"),
-                            change.at("text").get<std::string>());
-        }
-        if (edited) {
-            document.text = edited->text();
-        }
+        std::string text =
+            changedText(*document.analysis, *document.positions, params.at("contentChanges"));
         document.version = params.at("/textDocument/version"_json_pointer).get<std::int64_t>();
-        analyze(uri, document, out);
+        analyze(uri, document, std::move(text), out);
     } else if (method == "textDocument/didClose") {
         const std::string uri = params.at("/textDocument/uri"_json_pointer).get<std::string>();
         documents_.erase(uri);

@@ -33,8 +33,8 @@ class LanguageServer {
     [[nodiscard]] int exitStatus() const { return shutdown_ ? 0 : 1; }
 
   private:
+    // A document is its analysis, which holds its text: the one copy of it the server keeps.
     struct Document {
-        std::string text;
         std::int64_t version = 0;
         std::unique_ptr<Analysis> analysis;
         std::unique_ptr<ProtocolPositions> positions;  // of the analysed text
@@ -43,7 +43,9 @@ class LanguageServer {
     nlohmann::json request(const std::string& method, const nlohmann::json& params);
     void notification(const std::string& method, const nlohmann::json& params,
                       std::vector<nlohmann::json>& out);
-    void analyze(const std::string& uri, Document& document, std::vector<nlohmann::json>& out);
+    // Analyses `text` as the document's new text and publishes its diagnostics.
+    void analyze(const std::string& uri, Document& document, std::string text,
+                 std::vector<nlohmann::json>& out);
     Document& document(const nlohmann::json& params);
 
     FileSystem& files_;

@@ -16,10 +16,20 @@ std::size_t protocolLineEnd(std::string_view text, std::size_t from) {
 }
 
 ProtocolPositions::ProtocolPositions(std::string_view text) : text_(text) {
+    // The server takes no message of 4 GiB or more, so no offset of a document needs 64 bits.
+    starts_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     starts_.push_back(0);
+    if (text.find('\r') == std::string_view::npos) {
+        // Lines that end at LF only, the common case, found a line feed at a time.
+        for (std::size_t end = text.find('\n'); end != std::string_view::npos;
+             end = text.find('\n', end + 1)) {
+            starts_.push_back(static_cast<std::uint32_t>(end + 1));
+        }
+        return;
+    }
     for (std::size_t end = protocolLineEnd(text, 0); end != std::string_view::npos;
          end = protocolLineEnd(text, end)) {
-        starts_.push_back(end);
+        starts_.push_back(static_cast<std::uint32_t>(end));
     }
 }
 

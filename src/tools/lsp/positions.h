@@ -31,7 +31,7 @@ class ProtocolPositions {
     [[nodiscard]] std::size_t lineEnd(std::size_t line) const;
 
     std::string_view text_;
-    std::vector<std::size_t> starts_;  // of every line
+    std::vector<std::uint32_t> starts_;  // of every line
 };
 
 // A document's text while an editor's changes are applied to it. It is kept as lines, in blocks of
