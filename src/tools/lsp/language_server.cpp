@@ -593,10 +593,13 @@ constexpr std::size_t kLargestDocument = UINT32_MAX;
 // stays as it was.
 std::string changedText(const Analysis& analysis, const ProtocolPositions& positions,
                         const json& changes) {
-    const auto checked = [](std::string text) {
-        if (text.size() > kLargestDocument) {
+    const auto refuseAbove = [](std::size_t size) {
+        if (size > kLargestDocument) {
             throw ProtocolError{kRequestFailed, "a document of 4 GiB or more"};
         }
+    };
+    const auto checked = [&](std::string text) {
+        refuseAbove(text.size());
         return text;
     };
     if (changes.is_array() && changes.size() == 1 && changes[0].contains("range")) {
@@ -612,9 +615,7 @@ std::string changedText(const Analysis& analysis, const ProtocolPositions& posit
         };
         const std::size_t from = offset(start);
         const std::size_t to = std::max(from, offset(end));
-        if (text.size() - (to - from) + inserted.size() > kLargestDocument) {
-            throw ProtocolError{kRequestFailed, "a document of 4 GiB or more"};
-        }
+        refuseAbove(text.size() - (to - from) + inserted.size());
         std::string changed;
         changed.reserve(text.size() - (to - from) + inserted.size());
         changed.append(text, 0, from).append(inserted).append(text, to);
