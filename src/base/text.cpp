@@ -1,7 +1,9 @@
 #include "base/text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 
 namespace zoltas {
 
@@ -15,26 +17,49 @@ std::string dollarHex4(std::uint16_t value) {
             kHexDigits[(value >> 4) & 0xF], kHexDigits[value & 0xF]};
 }
 
+char* writeHex4(char* at, std::uint16_t value) {
+    at[0] = kHexDigits[(value >> 12) & 0xF];
+    at[1] = kHexDigits[(value >> 8) & 0xF];
+    at[2] = kHexDigits[(value >> 4) & 0xF];
+    at[3] = kHexDigits[value & 0xF];
+    return at + 4;
+}
+
+char* writeDecimal(char* at, std::int64_t value, std::size_t width) {
+    char digits[20];
+    char* first = std::end(digits);
+    std::uint64_t magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                                        : static_cast<std::uint64_t>(value);
+    do {
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        *--first = '-';
+    }
+    for (auto count = static_cast<std::size_t>(std::end(digits) - first); count < width; ++count) {
+        *at++ = ' ';
+    }
+    return std::copy(first, std::end(digits), at);
+}
+
 void appendHex4(std::string& out, std::uint16_t value) {
-    const char digits[] = {kHexDigits[(value >> 12) & 0xF], kHexDigits[(value >> 8) & 0xF],
-                           kHexDigits[(value >> 4) & 0xF], kHexDigits[value & 0xF]};
-    out.append(digits, sizeof digits);
+    char text[4];
+    out.append(text, writeHex4(text, value));
 }
 
 void appendDollarHex4(std::string& out, std::uint16_t value) {
-    out += '$';
-    appendHex4(out, value);
+    char text[5] = {'$'};
+    out.append(text, writeHex4(text + 1, value));
 }
 
 void appendDecimal(std::string& out, std::int64_t value, std::size_t width) {
-    std::array<char, 24> digits{};
-    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    (void)error;
-    const auto count = static_cast<std::size_t>(end - digits.data());
-    if (count < width) {
-        out.append(width - count, ' ');
+    if (width > 20) {
+        out.append(width - 20, ' ');
+        width = 20;
     }
-    out.append(digits.data(), count);
+    char text[20];
+    out.append(text, writeDecimal(text, value, width));
 }
 
 std::string formatValue(std::int64_t value, char fill) {

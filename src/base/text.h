@@ -27,6 +27,11 @@ void appendDollarHex4(std::string& out, std::uint16_t value);
 // The number in decimal, right-aligned in `width` positions padded with blanks.
 void appendDecimal(std::string& out, std::int64_t value, std::size_t width = 0);
 
+// The same written at `at`, for a row built in a fixed buffer; each returns the end of what it
+// wrote. writeDecimal writes at most max(width, 20) characters.
+char* writeHex4(char* at, std::uint16_t value);
+char* writeDecimal(char* at, std::int64_t value, std::size_t width = 0);
+
 // "$", the value in lower-case hexadecimal right-aligned in four positions padded with `fill`
 // (longer values in full, negative ones as 32-bit two's complement), " [", the decimal value, "]".
 [[nodiscard]] std::string formatValue(std::int64_t value, char fill);

@@ -1,5 +1,6 @@
 #include "tools/list/list_command.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <memory>
 #include <optional>
@@ -83,36 +84,42 @@ class Listing {
         const bool written = address >= first_ && address <= last_ &&
                              static_cast<std::size_t>(address - first_) < image.words.size() &&
                              value == image.words[address - first_];
-        appendHex4(buffer_, value);
-        buffer_ += !written ? kNotWritten : (patched ? kPatched : ' ');
+        rowEnd_ = writeHex4(rowEnd_, value);
+        *rowEnd_++ = !written ? kNotWritten : (patched ? kPatched : ' ');
     }
 
-    // Rows are built in one buffer and written in blocks: a listing has a row a line. A row is
-    // begun, its words appended, and ended with the source, or none on a row that goes on.
+    // A row is begun, its words added, and ended with the source, or none on a row that goes
+    // on. All but the source is built in row_, and each row goes into one buffer, written in
+    // blocks: a listing has a row a line.
     void beginRow(std::optional<std::int64_t> number, std::uint16_t address) {
+        rowEnd_ = row_;
         if (number) {
-            appendDecimal(buffer_, *number, 6);
+            rowEnd_ = writeDecimal(rowEnd_, *number, 6);
         } else {
-            buffer_.append(6, ' ');
+            rowEnd_ = std::fill_n(rowEnd_, 6, ' ');
         }
-        buffer_ += "  ";
-        appendHex4(buffer_, address);
-        buffer_ += "  ";
-        wordsStart_ = buffer_.size();
+        rowEnd_ = std::fill_n(rowEnd_, 2, ' ');
+        rowEnd_ = writeHex4(rowEnd_, address);
+        rowEnd_ = std::fill_n(rowEnd_, 2, ' ');
+        wordsStart_ = rowEnd_;
+    }
+
+    void addWords(std::string_view words) {
+        rowEnd_ = std::copy(words.begin(), words.end(), rowEnd_);
     }
 
     void endRow(std::string_view source) {
         // No blanks at the end of a row: the words are padded only when the source follows.
         if (source.empty()) {
-            while (buffer_.size() > wordsStart_ && buffer_.back() == ' ') {
-                buffer_.pop_back();
+            while (rowEnd_ > wordsStart_ && rowEnd_[-1] == ' ') {
+                --rowEnd_;
             }
+            buffer_.append(row_, rowEnd_);
         } else {
-            const std::size_t words = buffer_.size() - wordsStart_;
-            if (words < kWordsWidth) {
-                buffer_.append(kWordsWidth - words, ' ');
-            }
-            buffer_ += "  ";
+            const auto words = static_cast<std::size_t>(rowEnd_ - wordsStart_);
+            rowEnd_ = std::fill_n(rowEnd_, words < kWordsWidth ? kWordsWidth - words : 0, ' ');
+            rowEnd_ = std::fill_n(rowEnd_, 2, ' ');
+            buffer_.append(row_, rowEnd_);
             buffer_ += source;
         }
         buffer_ += '\n';
@@ -125,7 +132,7 @@ class Listing {
     void row(std::int64_t number, std::uint16_t address, std::string_view words,
              std::string_view source) {
         beginRow(number, address);
-        buffer_ += words;
+        addWords(words);
         endRow(source);
     }
 
@@ -163,7 +170,12 @@ class Listing {
     std::uint16_t first_ = 0;
     std::uint16_t last_ = 0;
     std::string buffer_;
-    std::size_t wordsStart_ = 0;  // where the words of the row being built begin in buffer_
+    // The row being built up to its source: a line number of up to 20 characters, the address,
+    // and up to kWordsPerRow words padded to kWordsWidth, with the blanks between.
+    char row_[64] = {};
+    static_assert(20 + 2 + 4 + 2 + std::max(kWordsWidth, 5 * kWordsPerRow) + 2 <= sizeof row_);
+    char* rowEnd_ = row_;
+    char* wordsStart_ = row_;
 };
 
 }  // namespace
