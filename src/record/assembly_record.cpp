@@ -8,10 +8,14 @@
 namespace zoltas {
 
 void LineTable::push_back(const LineRecord& line) {
-    const std::size_t index = packed_.size();
+    const std::size_t index = size();
     const std::uint64_t carries = line.offset >> 32;
     while (offsetCarries_.size() < carries) {
         offsetCarries_.push_back(index);
+    }
+    if (extentsOnly_) {
+        extents_.push_back({static_cast<std::uint32_t>(line.offset), line.length});
+        return;
     }
     const bool wide =
         std::max({line.length, line.wordsPlaced, line.name.end, line.argument.end, line.ignored.end,
@@ -42,6 +46,7 @@ void LineTable::push_back(const LineRecord& line) {
 }
 
 LineRecord LineTable::wideLine(std::size_t index) const {
+    // Only a packed table has wide lines.
     return std::lower_bound(wide_.begin(), wide_.end(), index,
                             [](const auto& entry, std::size_t at) { return entry.first < at; })
         ->second;
@@ -121,6 +126,9 @@ void AssemblyRecord::lineRead(const LineEvent& event) {
         }
     }
     lines.push_back(line);
+    if (lineHook) {
+        lineHook(*this, line, event.text);
+    }
 }
 
 void AssemblyRecord::lineNotRead(std::int64_t number, std::string_view text, std::uint64_t offset,
@@ -132,6 +140,9 @@ void AssemblyRecord::lineNotRead(std::int64_t number, std::string_view text, std
     line.addressBefore = address;
     line.addressAfter = address;
     lines.push_back(line);
+    if (lineHook) {
+        lineHook(*this, line, text);
+    }
 }
 
 void AssemblyRecord::resolved(bool constant, std::size_t reference, std::size_t symbol) {

@@ -7,8 +7,10 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,13 +52,23 @@ struct LineRecord {
 // A line's number is its place; its offset is kept to 32 bits, with the lines where the offset
 // passes a multiple of 4 GiB on the side; and the rare line of 65,535 bytes or more (or placing
 // as many words) is kept whole on the side.
+//
+// A tool that reads each line only as it is read (see AssemblyRecord::lineHook) keeps where the
+// lines lie and nothing else, in 8 bytes a line: keepExtentsOnly, before the first line.
 class LineTable {
   public:
     // Adds the next line: `line.number` is size() + 1, and its offset at least the last's.
     void push_back(const LineRecord& line);
-    void reserve(std::size_t count) { packed_.reserve(count); }
-    [[nodiscard]] std::size_t size() const { return packed_.size(); }
-    [[nodiscard]] bool empty() const { return packed_.empty(); }
+    void reserve(std::size_t count) {
+        extentsOnly_ ? extents_.reserve(count) : packed_.reserve(count);
+    }
+    void keepExtentsOnly() { extentsOnly_ = true; }
+    [[nodiscard]] bool extentsOnly() const { return extentsOnly_; }
+    [[nodiscard]] std::size_t size() const {
+        return extentsOnly_ ? extents_.size() : packed_.size();
+    }
+    [[nodiscard]] bool empty() const { return size() == 0; }
+    // The whole record of a line; a table that keeps extents only has none (std::logic_error).
     [[nodiscard]] LineRecord operator[](std::size_t index) const;
     [[nodiscard]] LineRecord back() const { return (*this)[size() - 1]; }
     // Where line `index` lies in the source, its offset and length, without the rest.
@@ -128,7 +140,14 @@ class LineTable {
     [[nodiscard]] LineRecord wideLine(std::size_t index) const;
     [[nodiscard]] std::uint64_t carriesBefore(std::size_t index) const;
 
+    struct Extent {
+        std::uint32_t offset;  // its low 32 bits
+        std::uint32_t length;
+    };
+
     std::vector<Packed> packed_;
+    std::vector<Extent> extents_;  // instead of packed_, with keepExtentsOnly
+    bool extentsOnly_ = false;
     // The index of each line where the offset's bits above the low 32 go up by one.
     std::vector<std::size_t> offsetCarries_;
     // The lines too long to pack, by index, in order.
@@ -137,6 +156,9 @@ class LineTable {
 
 // Unpacked where it is read: the tools read every line, some more than once.
 inline LineRecord LineTable::operator[](std::size_t index) const {
+    if (extentsOnly_) {
+        throw std::logic_error("the record of this run keeps only where its lines lie");
+    }
     const Packed& packed = packed_[index];
     if (packed.length == kWide) {
         return wideLine(index);
@@ -164,6 +186,10 @@ inline LineRecord LineTable::operator[](std::size_t index) const {
 }
 
 inline std::pair<std::uint64_t, std::uint32_t> LineTable::extent(std::size_t index) const {
+    if (extentsOnly_) {
+        const std::uint64_t carries = offsetCarries_.empty() ? 0 : carriesBefore(index);
+        return {(carries << 32) | extents_[index].offset, extents_[index].length};
+    }
     const Packed& packed = packed_[index];
     if (packed.length == kWide) {
         const LineRecord line = wideLine(index);
@@ -236,6 +262,12 @@ class AssemblyRecord : public RunListener {
   public:
     // Holds the built-in AssembleAddress, entry 0 of both tables.
     AssemblyRecord();
+
+    // Told of every line as it is recorded, with its text, once the line's number, reference
+    // and definition are in the record: a tool that reads each line once reads it here, and
+    // need not keep it.
+    std::function<void(const AssemblyRecord& record, const LineRecord& line, std::string_view text)>
+        lineHook;
 
     LineTable lines;
     // Every word that pass 1 placed, as it placed it, line after line: each line's wordsPlaced in

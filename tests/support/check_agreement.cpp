@@ -21,8 +21,9 @@ std::string checkDisagreement(const std::map<std::string, std::string>& files) {
     const InMemoryRun zoltas = runZoltas(files, {"prog.asm", "output.rom", "rom"});
     MemoryFileSystem memory;
     memory.files = files;
-    Analysis analysis = analyzeSource(memory, "prog.asm", ErrorPolicy::goOn);
-    const std::vector<Diagnostic> found = diagnoseSource(analysis, {});
+    // As zolt check runs it: the lines read once, not kept.
+    const std::vector<Diagnostic> found =
+        lintSource(memory, "prog.asm", std::nullopt, {}, false).diagnostics;
     const Diagnostic* first = nullptr;
     for (const Diagnostic& d : found) {
         if (d.severity == Severity::error && !d.afterFirstError) {

@@ -11,11 +11,19 @@
 namespace zoltas {
 namespace {
 
+std::string list(const std::vector<Diagnostic>& found);
+
+// The diagnostics of a source, the same whether the record keeps its lines (the language server)
+// or only where they lie (zolt check).
 std::vector<Diagnostic> diagnose(const std::string& source, const LintOptions& options = {}) {
     MemoryFileSystem files;
     files.files["prog.asm"] = source;
-    Analysis analysis = analyzeSource(files, "prog.asm", ErrorPolicy::goOn);
-    return diagnoseSource(analysis, options);
+    std::vector<Diagnostic> kept =
+        lintSource(files, "prog.asm", std::nullopt, options, true).diagnostics;
+    const std::vector<Diagnostic> streamed =
+        lintSource(files, "prog.asm", std::nullopt, options, false).diagnostics;
+    EXPECT_EQ(list(kept), list(streamed)) << source;
+    return kept;
 }
 
 bool has(const std::vector<Diagnostic>& found, std::string_view code, std::int64_t line,
@@ -117,8 +125,7 @@ TEST(Lint, SwitchedOffByNameAndSilencedByTheCommentBeforeTheLine) {
 TEST(Lint, TheExamplesHaveNoWarnings) {
     for (const char* name : {"countdown.asm", "message.asm", "vectors.asm"}) {
         DiskFileSystem files(ZOLTAS_SOURCE_DIR "/examples");
-        Analysis analysis = analyzeSource(files, name, ErrorPolicy::goOn);
-        const auto found = diagnoseSource(analysis, {});
+        const auto found = lintSource(files, name, std::nullopt, {}, false).diagnostics;
         EXPECT_EQ(list(found), "") << name;
     }
 }

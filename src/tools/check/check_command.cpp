@@ -107,10 +107,8 @@ nlohmann::ordered_json sarifReport(const std::vector<Checked>& checked) {
     }
     const auto location = [](const Analysis& analysis, std::int64_t line, Span span) {
         nlohmann::ordered_json region = {{"startLine", line > 0 ? line : 1}};
-        const std::optional<LineRecord> record =
-            line > 0 ? findLine(analysis.record, line) : std::nullopt;
-        if (record.has_value()) {
-            const std::string_view text = lineText(analysis, *record);
+        if (line > 0 && static_cast<std::uint64_t>(line) <= analysis.record.lines.size()) {
+            const std::string_view text = lineText(analysis, line);
             region["startColumn"] = codePointColumn(text, span.begin) + 1;
             region["endColumn"] = codePointColumn(text, std::max(span.end, span.begin + 1)) + 1;
         }
@@ -168,8 +166,8 @@ int check(const CheckOptions& options, ToolContext& context) {
     std::vector<Checked> checked;
     bool failed = false;
     for (const std::string& name : options.files) {
-        Checked file{analyzeSource(context.files, name, ErrorPolicy::goOn), {}, 0, 0};
-        file.diagnostics = diagnoseSource(file.analysis, options.lint);
+        LintedSource linted = lintSource(context.files, name, std::nullopt, options.lint, false);
+        Checked file{std::move(linted.analysis), std::move(linted.diagnostics), 0, 0};
         for (const Diagnostic& d : file.diagnostics) {
             (d.severity == Severity::error ? file.errors : file.warnings) += 1;
         }

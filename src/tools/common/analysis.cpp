@@ -97,6 +97,22 @@ bool readRest(std::istream& source, std::string& text) {
     return !source.bad();
 }
 
+// Starts an analysis of `name`, its record set up as `lineUse` says.
+Analysis startAnalysis(const std::string& name, const LineUse& lineUse) {
+    Analysis analysis;
+    analysis.name = name;
+    analysis.record.lineHook = lineUse.hook;
+    if (lineUse.extentsOnly) {
+        analysis.record.lines.keepExtentsOnly();
+    }
+    return analysis;
+}
+
+// Ends the run: the hook may hold what its caller no longer has.
+void endAnalysis(Analysis& analysis) {
+    analysis.record.lineHook = nullptr;
+}
+
 // Assembles the text already read into `analysis`, the source's bytes up to a read error when
 // `readFails`.
 void assembleRead(FileSystem& files, Analysis& analysis, ErrorPolicy policy, FileKey key,
@@ -117,9 +133,8 @@ void assembleRead(FileSystem& files, Analysis& analysis, ErrorPolicy policy, Fil
 }  // namespace
 
 Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy policy,
-                       std::optional<std::string> text) {
-    Analysis analysis;
-    analysis.name = name;
+                       std::optional<std::string> text, const LineUse& lineUse) {
+    Analysis analysis = startAnalysis(name, lineUse);
     // An unsaved buffer stands for no file on disk: it cannot be any output's file either.
     FileKey key{~std::uint64_t{0}, ~std::uint64_t{0}};
     if (text) {
@@ -134,20 +149,22 @@ Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy p
     if (!analysis.readable) {
         // The passes meet the same failure and report it as zoltas does.
         analysis.result = assembleSource(files, name, analysis.record, policy);
+        endAnalysis(analysis);
         return analysis;
     }
     assembleRead(files, analysis, policy, key, false);
+    endAnalysis(analysis);
     return analysis;
 }
 
 Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy policy,
-                       std::istream& source, FileKey key) {
-    Analysis analysis;
-    analysis.name = name;
+                       std::istream& source, FileKey key, const LineUse& lineUse) {
+    Analysis analysis = startAnalysis(name, lineUse);
     analysis.readable = readRest(source, analysis.text);
     // Not opened again: the passes read the bytes already read, and meet the same read error
     // after them.
     assembleRead(files, analysis, policy, key, !analysis.readable);
+    endAnalysis(analysis);
     return analysis;
 }
 

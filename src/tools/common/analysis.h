@@ -2,6 +2,7 @@
 // zolt subcommand that reads a source starts from.
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
@@ -24,17 +25,28 @@ struct Analysis {
     AssemblyResult result;
 };
 
+// What the record keeps of each line, and who reads the lines as they are read: a tool that
+// reads each line once reads it in `hook` (AssemblyRecord::lineHook), and keeps only where the
+// lines lie (LineTable::keepExtentsOnly).
+struct LineUse {
+    std::function<void(const AssemblyRecord& record, const LineRecord& line, std::string_view text)>
+        hook;
+    bool extentsOnly = false;
+};
+
 // Reads `name` through `files`, or takes `text` as its contents when given (an editor's unsaved
 // buffer), and assembles it. Any other file the run looks at (an output that may be the source)
 // is still found through `files`.
 [[nodiscard]] Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy policy,
-                                     std::optional<std::string> text = std::nullopt);
+                                     std::optional<std::string> text = std::nullopt,
+                                     const LineUse& lineUse = {});
 
 // The same for a source already open as `source`, the file `key`, read from where it stands: a
 // pipe gives its bytes to one reader only. A read error is reported after the lines read before
 // it, as zoltas reports it.
 [[nodiscard]] Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy policy,
-                                     std::istream& source, FileKey key);
+                                     std::istream& source, FileKey key,
+                                     const LineUse& lineUse = {});
 
 // The text of a recorded line, without its line end.
 [[nodiscard]] std::string_view lineText(const Analysis& analysis, const LineRecord& line);

@@ -98,12 +98,11 @@ void writeOne(std::ostream& out, const Analysis& analysis, Severity severity, st
         out << kReset;
     }
     out << '\n';
-    const std::optional<LineRecord> record =
-        line > 0 ? findLine(analysis.record, line) : std::nullopt;
-    if (!style.caret || !record) {
+    if (!style.caret || line < 1 ||
+        static_cast<std::uint64_t>(line) > analysis.record.lines.size()) {
         return;
     }
-    const std::string_view text = lineText(analysis, *record);
+    const std::string_view text = lineText(analysis, line);
     std::vector<std::uint32_t> widths;
     out << shownOnTerminal(text, &widths) << '\n';
     // The caret line copies the TABs of the line, so it lines up however TABs are shown, and

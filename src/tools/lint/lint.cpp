@@ -89,40 +89,70 @@ bool looksEmpty(std::string_view text) {
     return first == std::string_view::npos || text[first] == ';';
 }
 
+// The rules of one line are applied to each line as the run reads it (`line`); those that need
+// the whole run after it (`finish`). The warnings come out in the order of the rules: the lines'
+// own, the symbols', the references', the numbers', then where the run ended.
 class Linter {
   public:
-    // Adds its warnings after those `found` holds.
-    Linter(const Analysis& analysis, std::vector<Diagnostic>& found)
-        : analysis_(analysis), record_(analysis.record), found_(found) {}
-
-    void run() {
-        for (const LineRecord& line : record_.lines) {
-            if (line.lineClass == LineClass::notRead || line.failed) {
-                continue;
+    void line(const AssemblyRecord& record, const LineRecord& line, std::string_view text) {
+        if (line.lineClass == LineClass::notRead) {
+            firstNotRead_ = firstNotRead_.value_or(line.number);
+            if (!looksEmpty(text)) {
+                ++unread_;
+                firstUnread_ = firstUnread_.value_or(line.number);
             }
-            const std::string_view text = lineText(analysis_, line);
-            switch (line.lineClass) {
-                case LineClass::tooShort:
-                    skippedLine(line, text);
-                    break;
-                case LineClass::label:
-                    labelLine(line, text);
-                    break;
-                case LineClass::instruction:
-                    instructionLine(line, text);
-                    break;
-                case LineClass::directive:
-                    directiveLine(line, text);
-                    break;
-                default:
-                    break;
+            return;
+        }
+        lastRead_ = line;
+        if (line.failed) {
+            return;
+        }
+        out_ = &lineWarnings_;
+        switch (line.lineClass) {
+            case LineClass::tooShort:
+                skippedLine(line, text);
+                break;
+            case LineClass::label:
+                labelLine(line, text);
+                break;
+            case LineClass::instruction:
+                instructionLine(line, text);
+                break;
+            case LineClass::directive:
+                directiveLine(line, text);
+                break;
+            default:
+                break;
+        }
+        // What the line read: the number, and a reference to AssembleAddress, whose warning
+        // names where the line starts.
+        if (!record.numbers.empty() && record.numbers.back().line == line.number) {
+            out_ = &numberWarnings_;
+            number(record.numbers.back(), text);
+        }
+        for (const auto* references : {&record.labelReferences, &record.constantReferences}) {
+            if (!references->empty() && references->back().line == line.number) {
+                const Span name = references->back().name();
+                if (equalFolded(text.substr(name.begin, name.end - name.begin),
+                                "AssembleAddress")) {
+                    assembleAddressLines_.emplace_back(line.number, line.addressBefore);
+                }
             }
         }
-        symbols(record_.labels, "label");
-        symbols(record_.constants, "constant");
-        references(record_.labelReferences);
-        references(record_.constantReferences);
-        numbers();
+    }
+
+    // Adds every warning to `found`.
+    void finish(const Analysis& analysis, std::vector<Diagnostic>& found) {
+        analysis_ = &analysis;
+        out_ = &found;
+        found.reserve(found.size() + lineWarnings_.size() + numberWarnings_.size());
+        std::move(lineWarnings_.begin(), lineWarnings_.end(), std::back_inserter(found));
+        const AssemblyRecord& record = analysis.record;
+        symbols(record.labels, "label");
+        symbols(record.constants, "constant");
+        references(record.labelReferences);
+        references(record.constantReferences);
+        std::move(numberWarnings_.begin(), numberWarnings_.end(), std::back_inserter(found));
         passOneEnd();
         lastLine();
     }
@@ -135,7 +165,7 @@ class Linter {
         diagnostic.line = line;
         diagnostic.span = span;
         diagnostic.message = std::move(message);
-        found_.push_back(std::move(diagnostic));
+        out_->push_back(std::move(diagnostic));
     }
 
     void skippedLine(const LineRecord& line, std::string_view text) {
@@ -263,7 +293,7 @@ class Linter {
     void symbols(const std::vector<SymbolRecord>& table, const std::string& kind) {
         for (std::size_t i = 1; i < table.size(); ++i) {
             const SymbolRecord& symbol = table[i];
-            const std::string_view name = symbolName(analysis_, symbol);
+            const std::string_view name = symbolName(*analysis_, symbol);
             if (equalFolded(name, "AssembleAddress")) {
                 warn(codes::assembleAddressDefined, symbol.line, symbol.span,
                      "a " + kind + " named " + inQuotes(name) +
@@ -277,9 +307,9 @@ class Linter {
                      kind + " " + inQuotes(name) +
                          " is defined again: references reach the first definition, on line " +
                          std::to_string(first.line));
-                found_.back().relatedLine = first.line;
-                found_.back().relatedSpan = first.span;
-                found_.back().relatedMessage = "first defined here";
+                out_->back().relatedLine = first.line;
+                out_->back().relatedSpan = first.span;
+                out_->back().relatedMessage = "first defined here";
                 continue;
             }
             unreachable(symbol, name, kind);
@@ -314,16 +344,21 @@ class Linter {
     void references(const std::vector<ReferenceRecord>& list) {
         for (const ReferenceRecord& reference : list) {
             if (reference.symbol == 0) {
+                const AssemblyRecord& record = analysis_->record;
                 const std::uint16_t value =
-                    reference.constant ? record_.constants[0].value : record_.labels[0].value;
-                const std::optional<LineRecord> where = findLine(record_, reference.line);
+                    reference.constant ? record.constants[0].value : record.labels[0].value;
+                const auto where =
+                    std::lower_bound(assembleAddressLines_.begin(), assembleAddressLines_.end(),
+                                     std::pair<std::int64_t, std::uint16_t>(reference.line, 0));
+                const bool found =
+                    where != assembleAddressLines_.end() && where->first == reference.line;
                 warn(codes::assembleAddressReference, reference.line, reference.token,
                      "AssembleAddress is " + dollarHex4(value) +
                          ", the address at which the last line read starts, not the address of "
                          "this line (" +
-                         dollarHex4(where.has_value() ? where->addressBefore : 0) + ")");
+                         dollarHex4(found ? where->second : 0) + ")");
             }
-            const std::string_view text = lineText(analysis_, reference.line);
+            const std::string_view text = lineText(*analysis_, reference.line);
             const Span span = reference.name();
             const std::string_view name = span.end <= text.size()
                                               ? text.substr(span.begin, span.end - span.begin)
@@ -336,94 +371,75 @@ class Linter {
         }
     }
 
-    void numbers() {
-        for (const NumberRecord& number : record_.numbers) {
-            if (!number.value) {
-                continue;
-            }
-            const std::string_view text = lineText(analysis_, number.line);
-            if (number.digits().end >= number.text.end || number.digits().end >= text.size() ||
-                isSeparator(text[number.digits().end])) {
-                continue;
-            }
-            if (const std::optional<LineRecord> line = findLine(record_, number.line);
-                !line || line->failed) {
-                continue;
-            }
-            const std::size_t junkEnd =
-                number.digits().end + tokenEnd(text.substr(number.digits().end));
-            warn(codes::numberJunk, number.line, columns(number.digits().end, junkEnd),
-                 "read as " + std::to_string(*number.value) + ": " +
-                     inQuotes(text.substr(number.digits().end, junkEnd - number.digits().end)) +
-                     " after the number is ignored");
+    void number(const NumberRecord& number, std::string_view text) {
+        if (!number.value || number.digits().end >= number.text.end ||
+            number.digits().end >= text.size() || isSeparator(text[number.digits().end])) {
+            return;
         }
+        const std::size_t junkEnd =
+            number.digits().end + tokenEnd(text.substr(number.digits().end));
+        warn(codes::numberJunk, number.line, columns(number.digits().end, junkEnd),
+             "read as " + std::to_string(*number.value) + ": " +
+                 inQuotes(text.substr(number.digits().end, junkEnd - number.digits().end)) +
+                 " after the number is ignored");
     }
 
     void passOneEnd() {
-        if (record_.passOneEnd == PassOneEnd::wordLimit) {
+        const AssemblyRecord& record = analysis_->record;
+        if (record.passOneEnd == PassOneEnd::wordLimit) {
             const auto after =
-                static_cast<std::int64_t>(record_.lines.size()) - record_.passOneEndLine;
-            warn(codes::wordLimit, record_.passOneEndLine, {},
+                static_cast<std::int64_t>(record.lines.size()) - record.passOneEndLine;
+            warn(codes::wordLimit, record.passOneEndLine, {},
                  "the word limit stops assembly before this line: it and the " +
                      std::to_string(after) + " lines after it are not read");
         }
-        if (record_.passOneEnd != PassOneEnd::endDirective) {
-            return;
-        }
-        std::int64_t unread = 0;
-        std::optional<LineRecord> first;
-        for (const LineRecord& line : record_.lines) {
-            if (line.lineClass == LineClass::notRead && !looksEmpty(lineText(analysis_, line))) {
-                ++unread;
-                if (!first) {
-                    first = line;
-                }
-            }
-        }
-        if (first) {
-            warn(codes::codeAfterEnd, first->number, {},
+        if (record.passOneEnd == PassOneEnd::endDirective && firstUnread_) {
+            warn(codes::codeAfterEnd, *firstUnread_, {},
                  "zoltas stops reading at \".end\" on line " +
-                     std::to_string(record_.passOneEndLine) +
-                     (unread == 1 ? ": this line is never read"
-                                  : ": this line and the " + std::to_string(unread - 1) +
-                                        " after it that hold code are never read"));
+                     std::to_string(record.passOneEndLine) +
+                     (unread_ == 1 ? ": this line is never read"
+                                   : ": this line and the " + std::to_string(unread_ - 1) +
+                                         " after it that hold code are never read"));
         }
     }
 
     // The output ends at the highest address at which a line started: the words that the last
-    // line read places after its first, and an address it moves to, are not written.
+    // line read places after its first, and an address it moves to, are not written. Where the
+    // word limit stopped the run, the line it stopped before is the last, and places nothing.
     void lastLine() {
-        std::optional<LineRecord> last;
-        for (std::size_t i = record_.lines.size(); i > 0 && !last; --i) {
-            const LineRecord line = record_.lines[i - 1];
-            if (line.lineClass != LineClass::notRead ||
-                (record_.passOneEnd == PassOneEnd::wordLimit &&
-                 line.number == record_.passOneEndLine)) {
-                last = line;
-            }
-        }
-        if (!last || last->failed || last->lineClass == LineClass::notRead) {
+        const AssemblyRecord& record = analysis_->record;
+        const bool stoppedBefore =
+            record.passOneEnd == PassOneEnd::wordLimit && firstNotRead_ == record.passOneEndLine;
+        if (!lastRead_ || stoppedBefore || lastRead_->failed) {
             return;
         }
-        const auto moved = static_cast<std::uint16_t>(last->addressBefore + last->wordsPlaced) !=
-                           last->addressAfter;
+        const LineRecord& last = *lastRead_;
+        const auto moved =
+            static_cast<std::uint16_t>(last.addressBefore + last.wordsPlaced) != last.addressAfter;
         // The whole line is marked: what it places past its first word, or moves to, is lost.
-        if (last->wordsPlaced > 1) {
-            warn(codes::lastLineCut, last->number, {0, last->length},
-                 "the last line read places " + std::to_string(last->wordsPlaced) +
+        if (last.wordsPlaced > 1) {
+            warn(codes::lastLineCut, last.number, {0, last.length},
+                 "the last line read places " + std::to_string(last.wordsPlaced) +
                      " words, but the output ends at the address where it starts (" +
-                     dollarHex4(last->addressBefore) + "): only the first is written");
+                     dollarHex4(last.addressBefore) + "): only the first is written");
         } else if (moved) {
-            warn(codes::lastLineCut, last->number, {0, last->length},
-                 "the last line read moves the address to " + dollarHex4(last->addressAfter) +
+            warn(codes::lastLineCut, last.number, {0, last.length},
+                 "the last line read moves the address to " + dollarHex4(last.addressAfter) +
                      ", but the output ends at the address where it starts (" +
-                     dollarHex4(last->addressBefore) + ")");
+                     dollarHex4(last.addressBefore) + ")");
         }
     }
 
-    const Analysis& analysis_;
-    const AssemblyRecord& record_;
-    std::vector<Diagnostic>& found_;
+    std::vector<Diagnostic>* out_ = nullptr;  // where warn puts a warning
+    const Analysis* analysis_ = nullptr;      // once the run is over
+    std::vector<Diagnostic> lineWarnings_;
+    std::vector<Diagnostic> numberWarnings_;
+    // The lines whose reference names AssembleAddress, with the address where each starts.
+    std::vector<std::pair<std::int64_t, std::uint16_t>> assembleAddressLines_;
+    std::optional<LineRecord> lastRead_;
+    std::optional<std::int64_t> firstNotRead_;
+    std::optional<std::int64_t> firstUnread_;  // not read, and not empty or a comment
+    std::int64_t unread_ = 0;
 };
 
 // The names an ignore comment silences on the next line, or "" for all of them.
@@ -465,11 +481,7 @@ bool silenced(const Diagnostic& diagnostic, const Analysis& analysis, const Lint
     // The comment on the line before; or the line itself, when assembly stops at the comment
     // (the word limit, ".end") and the warning falls on it.
     for (const std::int64_t number : {diagnostic.line - 1, diagnostic.line}) {
-        const std::optional<LineRecord> line = findLine(analysis.record, number);
-        if (!line) {
-            continue;
-        }
-        for (const std::string& name : ignoredNames(lineText(analysis, *line))) {
+        for (const std::string& name : ignoredNames(lineText(analysis, number))) {
             if (name.empty() || name == diagnostic.code) {
                 return true;
             }
@@ -491,17 +503,27 @@ bool isWarningName(std::string_view name) {
     });
 }
 
-std::vector<Diagnostic> diagnoseSource(Analysis& analysis, const LintOptions& options) {
-    std::vector<Diagnostic> all = std::move(analysis.record.diagnostics);
+LintedSource lintSource(FileSystem& files, const std::string& name, std::optional<std::string> text,
+                        const LintOptions& options, bool keepLines) {
+    Linter linter;
+    LineUse lineUse;
+    lineUse.hook = [&linter](const AssemblyRecord& record, const LineRecord& line,
+                             std::string_view lineText) { linter.line(record, line, lineText); };
+    lineUse.extentsOnly = !keepLines;
+    LintedSource linted{analyzeSource(files, name, ErrorPolicy::goOn, std::move(text), lineUse),
+                        {}};
+    Analysis& analysis = linted.analysis;
+    std::vector<Diagnostic>& all = linted.diagnostics;
+    all = std::move(analysis.record.diagnostics);
     analysis.record.diagnostics.clear();
     analysis.record.firstError.reset();
-    Linter(analysis, all).run();
+    linter.finish(analysis, all);
     std::erase_if(all, [&](const Diagnostic& d) { return silenced(d, analysis, options); });
     // The run's own diagnostics keep their order among equals, so zoltas's error stays first.
     std::stable_sort(all.begin(), all.end(), [](const Diagnostic& a, const Diagnostic& b) {
         return a.line != b.line ? a.line < b.line : a.span.begin < b.span.begin;
     });
-    return all;
+    return linted;
 }
 
 }  // namespace zoltas

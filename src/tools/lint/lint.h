@@ -5,6 +5,7 @@
 // can reach) rather than restating them.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -36,10 +37,19 @@ struct LintOptions {
     std::set<std::string, std::less<>> disabled;  // names switched off with -Wno-NAME
 };
 
-// The run's errors and warnings and the lint warnings, sorted by line and column, without the
-// warnings switched off or silenced by an ignore comment. Errors are never left out. The run's
-// diagnostics are moved here, not copied: the record holds none afterwards.
-[[nodiscard]] std::vector<Diagnostic> diagnoseSource(Analysis& analysis,
-                                                     const LintOptions& options);
+struct LintedSource {
+    // The run, its record holding no diagnostics: they are all in `diagnostics`.
+    Analysis analysis;
+    // The run's errors and warnings and the lint warnings, sorted by line and column, without
+    // the warnings switched off or silenced by an ignore comment. Errors are never left out.
+    std::vector<Diagnostic> diagnostics;
+};
+
+// Assembles `name` as analyzeSource does (from `text` when given), going on after errors, and
+// lints it: each line as the run reads it, the rest after the run. Without `keepLines` the
+// record keeps only where the lines lie (a tool that needs nothing more keeps 8 bytes a line).
+[[nodiscard]] LintedSource lintSource(FileSystem& files, const std::string& name,
+                                      std::optional<std::string> text, const LintOptions& options,
+                                      bool keepLines);
 
 }  // namespace zoltas

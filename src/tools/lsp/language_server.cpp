@@ -652,12 +652,12 @@ void LanguageServer::analyze(const std::string& uri, Document& document, std::st
     // The old record goes first: a large document's two records would double the memory.
     document.positions.reset();
     document.analysis.reset();
-    document.analysis = std::make_unique<Analysis>(
-        analyzeSource(files_, nameOfUri(uri), ErrorPolicy::goOn, std::move(text)));
+    LintedSource linted = lintSource(files_, nameOfUri(uri), std::move(text), {}, true);
+    document.analysis = std::make_unique<Analysis>(std::move(linted.analysis));
     document.positions = std::make_unique<ProtocolPositions>(document.analysis->text);
     const DocumentView view(*document.analysis, *document.positions, uri);
     json diagnostics = json::array();
-    const std::vector<Diagnostic> found = diagnoseSource(*document.analysis, {});
+    const std::vector<Diagnostic>& found = linted.diagnostics;
     // Past the bound, errors are kept before warnings; what is kept stays in the order of the
     // lines. An editor shows no more than a reader could go through, and a reply of every
     // diagnostic of a huge document would take the server's memory with it.
