@@ -86,6 +86,11 @@ void AssemblyRecord::lineRead(const LineEvent& event) {
     line.remark = reading.remark;
     line.failed = reading.result == LineResult::abortRun;
 
+    if (lines.extentsOnly()) {
+        // What a line read and placed is line detail: only the hook sees it.
+        numbers.clear();
+        words.clear();
+    }
     if (reading.number) {
         numbers.push_back({static_cast<std::uint32_t>(event.number), reading.number->text,
                            reading.number->digits.end, reading.number->value});

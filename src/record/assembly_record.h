@@ -271,7 +271,8 @@ class AssemblyRecord : public RunListener {
 
     LineTable lines;
     // Every word that pass 1 placed, as it placed it, line after line: each line's wordsPlaced in
-    // turn. A word left to pass 2 or 3 is kept as the image held it then.
+    // turn. A word left to pass 2 or 3 is kept as the image held it then. With
+    // lines.keepExtentsOnly(), only the last line's words, and only the last line's number.
     std::vector<std::uint16_t> words;
     std::vector<NumberRecord> numbers;
     std::vector<ReferenceRecord> labelReferences;

@@ -132,8 +132,10 @@ void addSymbolsCommand(CLI::App& zolt, ToolContext& context) {
                      "table (the default), or plain: \"NAME = $hhhh\" lines, constants with \\")
         ->check(CLI::IsMember({"table", "plain"}));
     command->callback([options, &context] {
+        // The table reads the symbols and their names, never a line's record.
         const Analysis analysis =
-            analyzeSource(context.files, options->file, ErrorPolicy::stopAtFirst);
+            analyzeSource(context.files, options->file, ErrorPolicy::stopAtFirst, std::nullopt,
+                          {.hook = nullptr, .extentsOnly = true});
         if (analysis.readable) {
             if (options->format == "plain") {
                 writeSymbolFile(context.out, analysis);
