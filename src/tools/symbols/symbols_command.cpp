@@ -12,6 +12,8 @@ namespace zoltas {
 
 namespace {
 
+constexpr std::size_t kBlock = 1 << 16;
+
 // Whether the table shows a name as it is: printable characters other than blanks and quotes.
 bool plainName(std::string_view name) {
     bool plain = !name.empty();
@@ -62,16 +64,19 @@ void appendNotes(std::string& text, const std::vector<SymbolRecord>& table, std:
 }  // namespace
 
 void writeSymbolTable(std::ostream& out, const Analysis& analysis) {
-    // Each name looked up once; the widest sets the column.
+    // The widest name sets the column.
     const auto& tables = {&analysis.record.labels, &analysis.record.constants};
-    std::vector<std::string_view> names;
     std::size_t width = 4;
     std::string text;
     for (const auto* table : tables) {
         for (std::size_t i = 1; i < table->size(); ++i) {
-            names.push_back(symbolName(analysis, (*table)[i]));
-            text.clear();
-            width = std::max(width, appendShownName(text, names.back()));
+            const std::string_view name = symbolName(analysis, (*table)[i]);
+            if (plainName(name)) {
+                width = std::max(width, name.size());
+            } else {
+                text.clear();
+                width = std::max(width, appendShownName(text, name));
+            }
         }
     }
     // Padded on the left or right to a column's width, in one buffer: a table has a row a symbol.
@@ -83,11 +88,10 @@ void writeSymbolTable(std::ostream& out, const Analysis& analysis) {
     text += "name";
     pad(4, width + 2);
     text += "value    line  uses  notes\n";
-    std::size_t next = 0;
     for (const auto* table : tables) {
         for (std::size_t i = 1; i < table->size(); ++i) {
             const SymbolRecord& symbol = (*table)[i];
-            const std::string_view name = names[next++];
+            const std::string_view name = symbolName(analysis, symbol);
             text += symbol.constant ? "constant  " : "label     ";
             pad(appendShownName(text, name), width + 2);
             appendDollarHex4(text, symbol.value);
@@ -96,6 +100,11 @@ void writeSymbolTable(std::ostream& out, const Analysis& analysis) {
             appendDecimal(text, symbol.uses, 6);
             appendNotes(text, *table, i, name);
             text += '\n';
+            // Written in blocks: a table has a row a symbol.
+            if (text.size() >= kBlock) {
+                out << text;
+                text.clear();
+            }
         }
     }
     out << text;
