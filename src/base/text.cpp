@@ -26,21 +26,25 @@ char* writeHex4(char* at, std::uint16_t value) {
 }
 
 char* writeDecimal(char* at, std::int64_t value, std::size_t width) {
-    char digits[20];
-    char* first = std::end(digits);
     std::uint64_t magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
                                         : static_cast<std::uint64_t>(value);
+    std::size_t count = value < 0 ? 2 : 1;
+    for (std::uint64_t rest = magnitude; rest >= 10; rest /= 10) {
+        ++count;
+    }
+    for (; width > count; --width) {
+        *at++ = ' ';
+    }
+    char* const end = at + count;
+    char* digit = end;
     do {
-        *--first = static_cast<char>('0' + magnitude % 10);
+        *--digit = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0) {
-        *--first = '-';
+        *--digit = '-';
     }
-    for (auto count = static_cast<std::size_t>(std::end(digits) - first); count < width; ++count) {
-        *at++ = ' ';
-    }
-    return std::copy(first, std::end(digits), at);
+    return end;
 }
 
 void appendHex4(std::string& out, std::uint16_t value) {

@@ -41,6 +41,30 @@ TEST(Hex4, IsFourLowerCaseDigits) {
     EXPECT_EQ(hex4(0xFF00), "ff00");
 }
 
+// The rows of the tools' tables: a number right-aligned in its column, or in full when longer.
+TEST(AppendDecimal, RightAlignsInTheWidthAndWritesLongerNumbersWhole) {
+    struct Row {
+        std::int64_t value;
+        std::size_t width;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0, 0, "0"},
+        {7, 6, "     7"},
+        {60000, 6, " 60000"},
+        {1234567, 6, "1234567"},
+        {-42, 4, " -42"},
+        {10, 25, "                       10"},
+        {INT64_MIN, 0, "-9223372036854775808"},
+        {INT64_MAX, 20, " 9223372036854775807"},
+    };
+    for (const Row& row : rows) {
+        std::string text = "x";
+        appendDecimal(text, row.value, row.width);
+        EXPECT_EQ(text, std::string("x") + row.text) << row.value;
+    }
+}
+
 TEST(Reporter, ConsoleLinesEndWithALineBreakAndLogLinesAreDroppedWithoutALog) {
     std::ostringstream console;
     Reporter reporter(console);
