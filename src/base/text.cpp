@@ -49,12 +49,12 @@ char* writeDecimal(char* at, std::int64_t value, std::size_t width) {
 
 void appendHex4(std::string& out, std::uint16_t value) {
     char text[4];
-    out.append(text, writeHex4(text, value));
+    out.append(text, static_cast<std::size_t>(writeHex4(text, value) - text));
 }
 
 void appendDollarHex4(std::string& out, std::uint16_t value) {
     char text[5] = {'$'};
-    out.append(text, writeHex4(text + 1, value));
+    out.append(text, static_cast<std::size_t>(writeHex4(text + 1, value) - text));
 }
 
 void appendDecimal(std::string& out, std::int64_t value, std::size_t width) {
@@ -63,7 +63,7 @@ void appendDecimal(std::string& out, std::int64_t value, std::size_t width) {
         width = 20;
     }
     char text[20];
-    out.append(text, writeDecimal(text, value, width));
+    out.append(text, static_cast<std::size_t>(writeDecimal(text, value, width) - text));
 }
 
 std::string formatValue(std::int64_t value, char fill) {

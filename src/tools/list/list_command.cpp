@@ -114,12 +114,12 @@ class Listing {
             while (rowEnd_ > wordsStart_ && rowEnd_[-1] == ' ') {
                 --rowEnd_;
             }
-            buffer_.append(row_, rowEnd_);
+            buffer_.append(row_, static_cast<std::size_t>(rowEnd_ - row_));
         } else {
             const auto words = static_cast<std::size_t>(rowEnd_ - wordsStart_);
             rowEnd_ = std::fill_n(rowEnd_, words < kWordsWidth ? kWordsWidth - words : 0, ' ');
             rowEnd_ = std::fill_n(rowEnd_, 2, ' ');
-            buffer_.append(row_, rowEnd_);
+            buffer_.append(row_, static_cast<std::size_t>(rowEnd_ - row_));
             buffer_ += source;
         }
         buffer_ += '\n';
