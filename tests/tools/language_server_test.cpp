@@ -29,6 +29,14 @@ TEST(LanguageServer, ReadsTheFileAUriNames) {
         {"file:///tmp/two%20words.asm", "/tmp/two words.asm"},
         {"file://localhost/tmp/%41%zz", "/tmp/A%zz"},
         {"untitled:Untitled-1", "untitled:Untitled-1"},
+        {"file://server/share/a.asm", "//server/share/a.asm"},
+        {"file://server", "//server"},
+#ifdef _WIN32
+        {"file:///C:/work/a.asm", "C:/work/a.asm"},
+        {"file:///c%3A/work/a.asm", "c:/work/a.asm"},
+#else
+        {"file:///C:/work/a.asm", "/C:/work/a.asm"},
+#endif
     };
     for (const auto& row : rows) {
         EXPECT_EQ(nameOfUri(row.uri), row.name) << row.uri;

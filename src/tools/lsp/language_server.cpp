@@ -29,12 +29,16 @@ std::string nameOfUri(const std::string& uri) {
         return uri;
     }
     std::string_view rest = std::string_view(uri).substr(kFile.size());
-    // "file:///tmp/a.asm" and "file://localhost/tmp/a.asm" both name /tmp/a.asm.
-    if (const std::size_t slash = rest.find('/');
-        slash != std::string_view::npos && equalFolded(rest.substr(0, slash), "localhost")) {
-        rest.remove_prefix(slash);
-    }
+    // "file:///tmp/a.asm" and "file://localhost/tmp/a.asm" both name /tmp/a.asm; another host
+    // names a share, "file://server/share/a.asm" //server/share/a.asm, never a relative name.
     std::string path;
+    if (const std::size_t slash = rest.find('/'); slash != 0) {
+        if (slash != std::string_view::npos && equalFolded(rest.substr(0, slash), "localhost")) {
+            rest.remove_prefix(slash);
+        } else {
+            path = "//";
+        }
+    }
     for (std::size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] == '%' && i + 2 < rest.size() &&
             std::isxdigit(static_cast<unsigned char>(rest[i + 1])) != 0 &&
@@ -45,6 +49,14 @@ std::string nameOfUri(const std::string& uri) {
             path += rest[i];
         }
     }
+#ifdef _WIN32
+    // A drive after the slash: "file:///C:/a.asm", or "file:///c%3A/a.asm" as VS Code writes
+    // it, names C:/a.asm.
+    if (path.size() >= 3 && path[0] == '/' && std::isalpha(static_cast<unsigned char>(path[1])) &&
+        path[2] == ':') {
+        path.erase(0, 1);
+    }
+#endif
     return path;
 }
 

@@ -56,7 +56,8 @@ class LanguageServer {
 };
 
 // The name the file system opens for a document: a file: URI's path, its %XX escapes decoded, the
-// host "localhost" (or none) dropped; any other URI (an unsaved buffer) as itself.
+// host "localhost" (or none) dropped, another host as a share (//host/path), on Windows the slash
+// before a drive letter dropped; any other URI (an unsaved buffer) as itself.
 [[nodiscard]] std::string nameOfUri(const std::string& uri);
 
 // Runs the server on `in` and `out` until "exit" or the end of the input; the exit status.
