@@ -5,7 +5,8 @@
 #   LF on standard output and standard error; the runner removes exactly that before comparing);
 #   cases that need links, file modes or another user (POSIX features) are skipped;
 # - the cases of tests/windows/cases: names outside the ANSI code page (1252 here) and inside it;
-# - zoltdis.exe's round trips (tests/windows/zoltdis_round_trip.sh);
+# - zoltdis.exe's round trips (tests/windows/zoltdis_round_trip.sh), and zolt.exe on a name that
+#   begins with "/";
 # - the ZIP for Windows (cpack -G ZIP): its files (the tracked examples only, though the README's
 #   commands have left zoltas's files beside them), and the programs run from it.
 # Needs: g++-mingw-w64-x86-64-posix, wine and wine64 (installed when missing), and the native
@@ -67,6 +68,13 @@ env ZOLTAS_WINDOWS=1 ZOLTAS_RUNNER="$wine" "${programs[@]}" \
     build/case_runner --gtest_filter="Cases/*:WindowsCases/*${left_out:+:-$left_out}" || status=1
 if [ -f build-windows/zoltdis.exe ]; then
     bash tests/windows/zoltdis_round_trip.sh "$wine" build-windows || status=1
+fi
+# A name that begins with "/" is a file on Windows too, never an option in CLI11's Windows style.
+if [ -f build-windows/zolt.exe ]; then
+    for command in check list symbols; do
+        "$wine" build-windows/zolt.exe "$command" "$root/examples/countdown.asm" > /dev/null ||
+            { echo "FAIL: zolt.exe $command did not take a name that begins with /"; status=1; }
+    done
 fi
 
 # The ZIP for Windows users, as they unpack it, packed after the README's example commands have

@@ -46,6 +46,9 @@ int runZolt(int argc, const char* const* argv, ToolContext& context) {
     zolt.set_version_flag("--version",
                           std::string("zolt ") + kVersion + " (zoltas " + kVersion + ")");
     zolt.require_subcommand(1);
+    // CLI11 built for Windows would take "/help" and "/tmp/a.asm" as options too; there, as
+    // everywhere, they name files. The subcommands made after this take it over.
+    zolt.allow_windows_style_options(false);
     zolt.footer("Run \"zolt help COMMAND\" or \"zolt COMMAND --help\" for a command's options.");
     // Before the subcommands: each takes its parent's formatter when it is made.
     zolt.formatter(std::make_shared<ZoltFormatter>());
