@@ -212,8 +212,11 @@ TEST(ExportCommand, SparseWritesOnlyTheWordsThatLinesPlaced) {
 // Every failure is a message on the error stream (one line of this program's own, CLI11's with
 // its hint) and status 1, and no file is written.
 TEST(ExportCommand, RefusesWhatItCannotDo) {
-    const std::map<std::string, std::string> given = {
-        {"prog.asm", kSource}, {"prog.rom", kCrom}, {"HI_p", "\x12"}, {"LO_p", "\x56\x78"}};
+    const std::map<std::string, std::string> given = {{"prog.asm", kSource},
+                                                      {"prog.rom", kCrom},
+                                                      {"HI_p", "\x12"},
+                                                      {"LO_p", "\x56\x78"},
+                                                      {"none.asm", "; nothing here\n"}};
     struct Refusal {
         std::vector<std::string> args;
         std::string err;
@@ -273,6 +276,10 @@ TEST(ExportCommand, RefusesWhatItCannotDo) {
         {{"export", "-f", "readmemh", "--sparse", "HI_p", "LO_p"},
          "Error: --sparse applies to a source only: a HI_/LO_ pair does not tell which words "
          "source lines placed\n"},
+        // The image's one word was placed by no line: a file of no data is no use to anyone.
+        {{"export", "-f", "ihex", "--sparse", "-o", "x", "none.asm"},
+         "Error: --sparse leaves nothing to write: no line placed a word in the image ($0000 to "
+         "$0000); without --sparse it is written whole\n"},
     };
     for (const Refusal& refusal : refusals) {
         MemoryFileSystem files;

@@ -336,6 +336,17 @@ std::optional<InputImage> readImage(const ExportArguments& args, ToolContext& co
     InputImage input{std::move(analysis.result.image), {}};
     if (args.sparse) {
         input.placed = placedWords(analysis.record, input.image);
+        // A file of no data says nothing its reader can use (srec_cat refuses one), and is
+        // never what was meant.
+        if (std::find(input.placed.begin(), input.placed.end(), true) == input.placed.end()) {
+            const auto last =
+                static_cast<std::uint16_t>(input.image.start + input.image.words.size() - 1);
+            context.err << "Error: --sparse leaves nothing to write: no line placed a word in the "
+                           "image ("
+                        << dollarHex4(input.image.start) << " to " << dollarHex4(last)
+                        << "); without --sparse it is written whole\n";
+            return std::nullopt;
+        }
     }
     return input;
 }
