@@ -107,7 +107,7 @@ nlohmann::ordered_json sarifReport(const std::vector<Checked>& checked) {
     }
     const auto location = [](const Analysis& analysis, std::int64_t line, Span span) {
         nlohmann::ordered_json region = {{"startLine", line > 0 ? line : 1}};
-        if (line > 0 && static_cast<std::uint64_t>(line) <= analysis.record.lines.size()) {
+        if (hasLine(analysis.record, line)) {
             const std::string_view text = lineText(analysis, line);
             region["startColumn"] = codePointColumn(text, span.begin) + 1;
             region["endColumn"] = codePointColumn(text, std::max(span.end, span.begin + 1)) + 1;

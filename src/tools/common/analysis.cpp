@@ -172,8 +172,13 @@ std::string_view lineText(const Analysis& analysis, const LineRecord& line) {
     return std::string_view(analysis.text).substr(line.offset, line.length);
 }
 
+bool hasLine(const AssemblyRecord& record, std::int64_t number) {
+    // Every line of the source is recorded in order, the first being line 1.
+    return number >= 1 && static_cast<std::uint64_t>(number) <= record.lines.size();
+}
+
 std::string_view lineText(const Analysis& analysis, std::int64_t number) {
-    if (number < 1 || static_cast<std::uint64_t>(number) > analysis.record.lines.size()) {
+    if (!hasLine(analysis.record, number)) {
         return {};
     }
     const auto [offset, length] =
@@ -182,7 +187,7 @@ std::string_view lineText(const Analysis& analysis, std::int64_t number) {
 }
 
 std::string_view symbolName(const Analysis& analysis, const SymbolRecord& symbol) {
-    if (symbol.line == 0 || symbol.line > analysis.record.lines.size()) {
+    if (!hasLine(analysis.record, symbol.line)) {
         return "AssembleAddress";
     }
     return lineText(analysis, symbol.line)
@@ -190,8 +195,7 @@ std::string_view symbolName(const Analysis& analysis, const SymbolRecord& symbol
 }
 
 std::optional<LineRecord> findLine(const AssemblyRecord& record, std::int64_t number) {
-    // Every line of the source is recorded in order, the first being line 1.
-    if (number < 1 || static_cast<std::size_t>(number) > record.lines.size()) {
+    if (!hasLine(record, number)) {
         return std::nullopt;
     }
     return record.lines[static_cast<std::size_t>(number - 1)];

@@ -48,6 +48,9 @@ struct LineUse {
                                      std::istream& source, FileKey key,
                                      const LineUse& lineUse = {});
 
+// Whether the source has a line `number` (1-based).
+[[nodiscard]] bool hasLine(const AssemblyRecord& record, std::int64_t number);
+
 // The text of a recorded line, without its line end.
 [[nodiscard]] std::string_view lineText(const Analysis& analysis, const LineRecord& line);
 // The text of line `number` (1-based) without its line end; empty when the source has no such

@@ -98,8 +98,7 @@ void writeOne(std::ostream& out, const Analysis& analysis, Severity severity, st
         out << kReset;
     }
     out << '\n';
-    if (!style.caret || line < 1 ||
-        static_cast<std::uint64_t>(line) > analysis.record.lines.size()) {
+    if (!style.caret || !hasLine(analysis.record, line)) {
         return;
     }
     const std::string_view text = lineText(analysis, line);

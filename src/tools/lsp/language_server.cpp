@@ -610,26 +610,18 @@ std::string changedText(const Analysis& analysis, const ProtocolPositions& posit
             throw ProtocolError{kRequestFailed, "a document of 4 GiB or more"};
         }
     };
-    const auto checked = [&](std::string text) {
-        refuseAbove(text.size());
-        return text;
-    };
+    const std::string& text = analysis.text;
     if (changes.is_array() && changes.size() == 1 && changes[0].contains("range")) {
         const json& change = changes[0];
-        const json& start = change.at("/range/start"_json_pointer);
-        const json& end = change.at("/range/end"_json_pointer);
         const std::string& inserted = change.at("text").get_ref<const std::string&>();
-        const std::string& text = analysis.text;
-        const auto offset = [&](const json& position) {
-            const std::size_t at = positions.offset(positionNumber(position, "line"),
-                                                    positionNumber(position, "character"));
-            return std::min(at, text.size());
-        };
-        const std::size_t from = offset(start);
-        const std::size_t to = std::max(from, offset(end));
-        refuseAbove(text.size() - (to - from) + inserted.size());
+        const std::size_t from =
+            std::min(offsetOf(positions, change.at("/range/start"_json_pointer)), text.size());
+        const std::size_t to = std::clamp(offsetOf(positions, change.at("/range/end"_json_pointer)),
+                                          from, text.size());
+        const std::size_t size = text.size() - (to - from) + inserted.size();
+        refuseAbove(size);
         std::string changed;
-        changed.reserve(text.size() - (to - from) + inserted.size());
+        changed.reserve(size);
         changed.append(text, 0, from).append(inserted).append(text, to);
         return changed;
     }
@@ -642,7 +634,7 @@ std::string changedText(const Analysis& analysis, const ProtocolPositions& posit
             continue;
         }
         if (!edited) {
-            edited.emplace(whole ? *whole : analysis.text);
+            edited.emplace(whole ? *whole : text);
         }
         const json& start = change.at("/range/start"_json_pointer);
         const json& end = change.at("/range/end"_json_pointer);
@@ -650,10 +642,9 @@ std::string changedText(const Analysis& analysis, const ProtocolPositions& posit
                         positionNumber(end, "line"), positionNumber(end, "character"),
                         change.at("text").get<std::string>());
     }
-    if (edited) {
-        return checked(edited->text());
-    }
-    return checked(whole ? std::move(*whole) : analysis.text);
+    std::string changed = edited ? edited->text() : whole ? std::move(*whole) : text;
+    refuseAbove(changed.size());
+    return changed;
 }
 
 // The most diagnostics published for one document; one more line says how many are left out.
