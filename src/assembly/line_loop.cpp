@@ -106,93 +106,102 @@ LineReading readLine(const AssemblyState& state, std::string_view line) {
     }
 }
 
-PassOneOutcome parseSource(LineReader& reader, AssemblyState& state, Emitter& emitter,
-                           RunListener& listener, ErrorPolicy policy) {
-    emitter.emit(Message(MessageId::passOne));
-    state.labels.defineAssembleAddress();
-    state.constants.defineAssembleAddress();
-    state.literalMode = true;
-    state.lineNumber = 0;
+PassOne::PassOne(AssemblyState& state, Emitter& emitter, RunListener& listener,
+                 ErrorPolicy policy)
+    : state_(state), emitter_(emitter), listener_(listener), policy_(policy) {
+    emitter_.emit(Message(MessageId::passOne));
+    state_.labels.defineAssembleAddress();
+    state_.constants.defineAssembleAddress();
+    state_.literalMode = true;
+    state_.lineNumber = 0;
+}
 
-    // Lines of one or two characters are counted and skipped without a trace in the log.
-    LineReading tooShort;
-    tooShort.lineClass = LineClass::tooShort;
-    LineReading notRead;
-    LineReading comment;
-    comment.lineClass = LineClass::comment;
+bool PassOne::read(std::string_view line, std::uint64_t offset) {
+    if (ended_) {
+        return false;
+    }
+    AssemblyState& state = state_;
+    ++state.lineNumber;
+    if (state.address > state.highestAddress) {
+        state.highestAddress = state.address;
+    }
+    state.labels.setAssembleAddress(state.address);
+    state.constants.setAssembleAddress(state.address);
+    const std::uint16_t before = state.address;
+    const auto tell = [&](const LineReading& reading, std::size_t reached) {
+        listener_.lineRead(
+            {state.lineNumber, line, offset, before, state.address, reached, reading, state.image});
+    };
+    const auto end = [&](PassOneEnd how) {
+        outcome_.end = how;
+        outcome_.endLine = state.lineNumber;
+        ended_ = true;
+        return false;
+    };
 
-    PassOneOutcome outcome;
-    std::string_view line;
-    while (reader.next(line)) {
-        ++state.lineNumber;
-        if (state.address > state.highestAddress) {
-            state.highestAddress = state.address;
+    const LineClass lineClass = classifyLine(line);
+    if (lineClass == LineClass::tooShort) {
+        // Lines of one or two characters are counted and skipped without a trace in the log.
+        LineReading tooShort;
+        tooShort.lineClass = LineClass::tooShort;
+        tell(tooShort, 0);
+    } else {
+        if (wordLimitReached(state)) {
+            emitter_.emit(
+                Message(MessageId::wordLimit).at(state.lineNumber).number("address", state.address));
+            tell(LineReading{}, 0);
+            return end(PassOneEnd::wordLimit);
         }
-        state.labels.setAssembleAddress(state.address);
-        state.constants.setAssembleAddress(state.address);
-        const std::uint16_t before = state.address;
-        const auto tell = [&](const LineReading& reading, std::size_t reached) {
-            listener.lineRead({state.lineNumber, line, reader.offset(), before, state.address,
-                               reached, reading, state.image});
-        };
-
-        const LineClass lineClass = classifyLine(line);
-        if (lineClass == LineClass::tooShort) {
-            tell(tooShort, 0);
+        emitter_.listingPrefix(state.address, state.lineNumber);
+        if (lineClass == LineClass::comment) {
+            // A comment reads nothing and changes nothing; the log says what it was.
+            emitter_.emit(Message(MessageId::commentLine).at(state.lineNumber));
+            LineReading comment;
+            comment.lineClass = LineClass::comment;
+            tell(comment, 0);
         } else {
-            if (wordLimitReached(state)) {
-                emitter.emit(Message(MessageId::wordLimit)
-                                 .at(state.lineNumber)
-                                 .number("address", state.address));
-                tell(notRead, 0);
-                outcome.end = PassOneEnd::wordLimit;
-                outcome.endLine = state.lineNumber;
-                return outcome;
+            LineReading reading = readLine(state, line);
+            for (std::size_t i = 0; i < reading.messageCount; ++i) {
+                reading.messages[i].line = state.lineNumber;
+                emitter_.emit(reading.messages[i]);
             }
-            emitter.listingPrefix(state.address, state.lineNumber);
-            if (lineClass == LineClass::comment) {
-                // A comment reads nothing and changes nothing; the log says what it was.
-                emitter.emit(Message(MessageId::commentLine).at(state.lineNumber));
-                tell(comment, 0);
-            } else {
-                LineReading reading = readLine(state, line);
-                for (std::size_t i = 0; i < reading.messageCount; ++i) {
-                    reading.messages[i].line = state.lineNumber;
-                    emitter.emit(reading.messages[i]);
-                }
-                // Words past $ffff wrap around to $0000, silently: the tools warn of it.
-                const std::size_t room = 0x10000 - state.address;
-                if (reading.result != LineResult::abortRun && reading.wordsPlaced() > room) {
-                    emitter.emit(Message(MessageId::addressWraps)
-                                     .at(state.lineNumber, wholeLine(line))
-                                     .number("words", static_cast<std::int64_t>(
-                                                          reading.wordsPlaced() - room)));
-                }
-                const std::size_t reached =
-                    reading.result == LineResult::abortRun ? 0 : apply(state, reading, line);
-                tell(reading, reached);
-                if (reading.result == LineResult::endOfSource) {
-                    outcome.end = PassOneEnd::endDirective;
-                    outcome.endLine = state.lineNumber;
-                    return outcome;
-                }
-                if (reading.result == LineResult::abortRun) {
-                    outcome.failed = true;
-                    if (policy == ErrorPolicy::stopAtFirst) {
-                        outcome.end = PassOneEnd::error;
-                        outcome.endLine = state.lineNumber;
-                        return outcome;
-                    }
-                    // A tool goes on past the error to find the next one; zoltas would not.
-                    continue;
-                }
+            // Words past $ffff wrap around to $0000, silently: the tools warn of it.
+            const std::size_t room = 0x10000 - state.address;
+            if (reading.result != LineResult::abortRun && reading.wordsPlaced() > room) {
+                emitter_.emit(Message(MessageId::addressWraps)
+                                  .at(state.lineNumber, wholeLine(line))
+                                  .number("words", static_cast<std::int64_t>(
+                                                       reading.wordsPlaced() - room)));
             }
-        }
-        if (state.counting) {
-            state.counterValue = static_cast<std::uint16_t>(state.address - state.counterStart);
+            const std::size_t reached =
+                reading.result == LineResult::abortRun ? 0 : apply(state, reading, line);
+            tell(reading, reached);
+            if (reading.result == LineResult::endOfSource) {
+                return end(PassOneEnd::endDirective);
+            }
+            if (reading.result == LineResult::abortRun) {
+                outcome_.failed = true;
+                if (policy_ == ErrorPolicy::stopAtFirst) {
+                    return end(PassOneEnd::error);
+                }
+                // A tool goes on past the error to find the next one; zoltas would not.
+                return true;
+            }
         }
     }
-    return outcome;
+    if (state.counting) {
+        state.counterValue = static_cast<std::uint16_t>(state.address - state.counterStart);
+    }
+    return true;
+}
+
+PassOneOutcome parseSource(LineReader& reader, AssemblyState& state, Emitter& emitter,
+                           RunListener& listener, ErrorPolicy policy) {
+    PassOne passOne(state, emitter, listener, policy);
+    std::string_view line;
+    while (reader.next(line) && passOne.read(line, reader.offset())) {
+    }
+    return passOne.outcome();
 }
 
 }  // namespace zoltas

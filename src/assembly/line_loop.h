@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "messages/emitter.h"
 #include "source/assembly_state.h"
@@ -30,6 +31,29 @@ struct PassOneOutcome {
     PassOneEnd end = PassOneEnd::endOfSource;
     std::int64_t endLine = 0;  // the line it ended at; 0 at the end of the source
     bool failed = false;       // a line had an error
+};
+
+// Pass 1 one line at a time, for a caller that makes the lines as it goes (the front end of zolt,
+// which must know the layout so far before it can make the next line). Constructing it starts
+// the pass.
+class PassOne {
+  public:
+    PassOne(AssemblyState& state, Emitter& emitter, RunListener& listener, ErrorPolicy policy);
+
+    // Reads the next line, which begins `offset` bytes into the source; false once pass 1 has
+    // ended (at ".end", the word limit, or an error the policy stops at): later lines are not
+    // read.
+    bool read(std::string_view line, std::uint64_t offset);
+
+    [[nodiscard]] const PassOneOutcome& outcome() const { return outcome_; }
+
+  private:
+    AssemblyState& state_;
+    Emitter& emitter_;
+    RunListener& listener_;
+    ErrorPolicy policy_;
+    PassOneOutcome outcome_;
+    bool ended_ = false;
 };
 
 // Ends at the end of the source, at ".end", at the word limit, or at the first error when the
