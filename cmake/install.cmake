@@ -13,7 +13,8 @@ if(ZOLTDIS_BUILT)
 endif()
 if(ZOLT_BUILT)
   list(APPEND zoltas_programs zolt)
-  list(APPEND zoltas_pages zolt.1 zolt-check.1 zolt-list.1 zolt-symbols.1 zolt-export.1 zolt-lsp.1)
+  list(APPEND zoltas_pages zolt.1 zolt-check.1 zolt-list.1 zolt-symbols.1 zolt-export.1 zolt-lsp.1
+                           zolt-build.1 zolt-pp.1)
   list(APPEND zoltas_completed zolt)
 endif()
 

@@ -47,7 +47,8 @@ fi
 # The manual pages, as man finds them under the prefix.
 pages=(zoltas "5 zoltas")
 [ "$zoltdis_built" = yes ] && pages+=(zoltdis)
-[ "$zolt_built" = yes ] && pages+=(zolt zolt-check zolt-list zolt-symbols zolt-export zolt-lsp)
+[ "$zolt_built" = yes ] &&
+    pages+=(zolt zolt-check zolt-list zolt-symbols zolt-export zolt-lsp zolt-build zolt-pp)
 if command -v man > /dev/null; then
     for page in "${pages[@]}"; do
         # shellcheck disable=SC2086

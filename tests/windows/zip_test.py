@@ -24,7 +24,7 @@ with zipfile.ZipFile(archive) as packed:
               "examples/countdown.asm", "examples/message.asm", "examples/vectors.asm",
               "manual/index.html", "editors/vim/syntax/zolt.vim"]
     pages = ["zoltas.1", "zoltas.5", "zoltdis.1", "zolt.1", "zolt-check.1", "zolt-list.1",
-             "zolt-symbols.1", "zolt-export.1", "zolt-lsp.1"]
+             "zolt-symbols.1", "zolt-export.1", "zolt-lsp.1", "zolt-build.1", "zolt-pp.1"]
     wanted += [f"manual/{page}.html" for page in pages]
     for name in wanted:
         if top + name not in names:
