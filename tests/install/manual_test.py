@@ -66,7 +66,7 @@ def documented(option, page):
 
 top = run(zolt, "--help")
 commands = re.findall(r"^  ([a-z]+)\s{2,}", top.split("Subcommands:", 1)[1], re.M)
-if sorted(commands) != ["check", "export", "help", "list", "lsp", "symbols"]:
+if sorted(commands) != ["build", "check", "export", "help", "list", "lsp", "pp", "symbols"]:
     failures.append(f"zolt --help lists {commands}")
 zolt_page = rendered("zolt.1")
 for command in commands:
