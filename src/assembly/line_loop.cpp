@@ -106,8 +106,7 @@ LineReading readLine(const AssemblyState& state, std::string_view line) {
     }
 }
 
-PassOne::PassOne(AssemblyState& state, Emitter& emitter, RunListener& listener,
-                 ErrorPolicy policy)
+PassOne::PassOne(AssemblyState& state, Emitter& emitter, RunListener& listener, ErrorPolicy policy)
     : state_(state), emitter_(emitter), listener_(listener), policy_(policy) {
     emitter_.emit(Message(MessageId::passOne));
     state_.labels.defineAssembleAddress();
@@ -147,8 +146,9 @@ bool PassOne::read(std::string_view line, std::uint64_t offset) {
         tell(tooShort, 0);
     } else {
         if (wordLimitReached(state)) {
-            emitter_.emit(
-                Message(MessageId::wordLimit).at(state.lineNumber).number("address", state.address));
+            emitter_.emit(Message(MessageId::wordLimit)
+                              .at(state.lineNumber)
+                              .number("address", state.address));
             tell(LineReading{}, 0);
             return end(PassOneEnd::wordLimit);
         }
@@ -168,10 +168,10 @@ bool PassOne::read(std::string_view line, std::uint64_t offset) {
             // Words past $ffff wrap around to $0000, silently: the tools warn of it.
             const std::size_t room = 0x10000 - state.address;
             if (reading.result != LineResult::abortRun && reading.wordsPlaced() > room) {
-                emitter_.emit(Message(MessageId::addressWraps)
-                                  .at(state.lineNumber, wholeLine(line))
-                                  .number("words", static_cast<std::int64_t>(
-                                                       reading.wordsPlaced() - room)));
+                emitter_.emit(
+                    Message(MessageId::addressWraps)
+                        .at(state.lineNumber, wholeLine(line))
+                        .number("words", static_cast<std::int64_t>(reading.wordsPlaced() - room)));
             }
             const std::size_t reached =
                 reading.result == LineResult::abortRun ? 0 : apply(state, reading, line);

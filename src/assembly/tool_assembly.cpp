@@ -58,7 +58,8 @@ bool outputsCanBeWritten(FileSystem& files, const InputFile& source, const Outpu
 }  // namespace
 
 AssemblyResult assembleSource(FileSystem& files, const std::string& sourceName,
-                              RunListener& listener, ErrorPolicy policy) {
+                              RunListener& listener, ErrorPolicy policy,
+                              const OutputChoice& output) {
     AssemblyResult result;
     // Nothing is printed: the listener hears every message.
     std::ostream nowhere(nullptr);
@@ -66,8 +67,8 @@ AssemblyResult assembleSource(FileSystem& files, const std::string& sourceName,
     AssemblyState state;
     Emitter emitter(reporter, listener, state.warningsEnabled);
     state.inputName = sourceName;
-    state.outputName = "output.rom";
-    state.outputFormat = OutputFormat::crom;
+    state.outputName = output.name;
+    state.outputFormat = output.format;
     try {
         const auto source = files.openForReading(sourceName);
         if (!source) {

@@ -28,11 +28,18 @@ struct AssemblyResult {
     MemoryImage image;
 };
 
+// The output zoltas's command line chooses: `zoltas SOURCE output.rom rom` by default.
+struct OutputChoice {
+    std::string name = "output.rom";
+    OutputFormat format = OutputFormat::crom;
+};
+
 // Reads `sourceName` through `files` and runs passes 1 to 3 on it, telling `listener` all they
 // read and say, the lines after the one pass 1 stopped at too. Then looks at what pass 4 would
 // meet and can be known without writing anything: an output that would be the source, or that
 // cannot be made.
 [[nodiscard]] AssemblyResult assembleSource(FileSystem& files, const std::string& sourceName,
-                                            RunListener& listener, ErrorPolicy policy);
+                                            RunListener& listener, ErrorPolicy policy,
+                                            const OutputChoice& output = {});
 
 }  // namespace zoltas

@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "driver/run.h"
+#include "tools/build/build_command.h"
 #include "tools/check/check_command.h"
 #include "tools/export/export_command.h"
 #include "tools/list/list_command.h"
@@ -52,6 +53,8 @@ int runZolt(int argc, const char* const* argv, ToolContext& context) {
     zolt.footer("Run \"zolt help COMMAND\" or \"zolt COMMAND --help\" for a command's options.");
     // Before the subcommands: each takes its parent's formatter when it is made.
     zolt.formatter(std::make_shared<ZoltFormatter>());
+    addBuildCommand(zolt, context);
+    addPpCommand(zolt, context);
     addCheckCommand(zolt, context);
     addListCommand(zolt, context);
     addSymbolsCommand(zolt, context);

@@ -116,7 +116,7 @@ void endAnalysis(Analysis& analysis) {
 // Assembles the text already read into `analysis`, the source's bytes up to a read error when
 // `readFails`.
 void assembleRead(FileSystem& files, Analysis& analysis, ErrorPolicy policy, FileKey key,
-                  bool readFails) {
+                  bool readFails, const OutputChoice& output = {}) {
     // Every line, and at most one symbol, reference and number a line, without regrowing.
     const auto lines =
         static_cast<std::size_t>(std::count(analysis.text.begin(), analysis.text.end(), '\n') + 1);
@@ -127,13 +127,14 @@ void assembleRead(FileSystem& files, Analysis& analysis, ErrorPolicy policy, Fil
     analysis.record.constantReferences.reserve(lines);
     analysis.record.numbers.reserve(lines);
     SourceOverlay overlay(files, analysis.name, analysis.text, key, readFails);
-    analysis.result = assembleSource(overlay, analysis.name, analysis.record, policy);
+    analysis.result = assembleSource(overlay, analysis.name, analysis.record, policy, output);
 }
 
 }  // namespace
 
 Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy policy,
-                       std::optional<std::string> text, const LineUse& lineUse) {
+                       std::optional<std::string> text, const LineUse& lineUse,
+                       const OutputChoice& output) {
     Analysis analysis = startAnalysis(name, lineUse);
     // An unsaved buffer stands for no file on disk: it cannot be any output's file either.
     FileKey key{~std::uint64_t{0}, ~std::uint64_t{0}};
@@ -148,11 +149,11 @@ Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy p
     }
     if (!analysis.readable) {
         // The passes meet the same failure and report it as zoltas does.
-        analysis.result = assembleSource(files, name, analysis.record, policy);
+        analysis.result = assembleSource(files, name, analysis.record, policy, output);
         endAnalysis(analysis);
         return analysis;
     }
-    assembleRead(files, analysis, policy, key, false);
+    assembleRead(files, analysis, policy, key, false, output);
     endAnalysis(analysis);
     return analysis;
 }

@@ -39,7 +39,7 @@ struct LineUse {
 // is still found through `files`.
 [[nodiscard]] Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy policy,
                                      std::optional<std::string> text = std::nullopt,
-                                     const LineUse& lineUse = {});
+                                     const LineUse& lineUse = {}, const OutputChoice& output = {});
 
 // The same for a source already open as `source`, the file `key`, read from where it stands: a
 // pipe gives its bytes to one reader only. A read error is reported after the lines read before

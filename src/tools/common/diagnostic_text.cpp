@@ -75,14 +75,18 @@ std::string shownOnTerminal(std::string_view text, std::vector<std::uint32_t>* w
     return shown;
 }
 
-void writeOne(std::ostream& out, const Analysis& analysis, Severity severity, std::int64_t line,
-              Span span, std::string_view message, std::string_view code, const TextStyle& style) {
+}  // namespace
+
+void writeDiagnosticAt(std::ostream& out, std::string_view fileName,
+                       std::optional<std::string_view> text, Severity severity, std::int64_t line,
+                       Span span, std::string_view message, std::string_view code,
+                       const TextStyle& style) {
     const std::int64_t shownLine = line > 0 ? line : 1;
     const std::uint32_t column = line > 0 ? span.begin + 1 : 1;
     if (style.colour) {
         out << kBold;
     }
-    out << analysis.name << ':' << shownLine << ':' << column << ": ";
+    out << fileName << ':' << shownLine << ':' << column << ": ";
     if (style.colour) {
         out << kReset << colourOf(severity);
     }
@@ -98,20 +102,19 @@ void writeOne(std::ostream& out, const Analysis& analysis, Severity severity, st
         out << kReset;
     }
     out << '\n';
-    if (!style.caret || !hasLine(analysis.record, line)) {
+    if (!style.caret || !text) {
         return;
     }
-    const std::string_view text = lineText(analysis, line);
     std::vector<std::uint32_t> widths;
-    out << shownOnTerminal(text, &widths) << '\n';
+    out << shownOnTerminal(*text, &widths) << '\n';
     // The caret line copies the TABs of the line, so it lines up however TABs are shown, and
     // counts a character of several bytes as one column, an escaped byte as four.
     std::string caret;
-    for (std::uint32_t i = 0; i < span.begin && i < text.size(); ++i) {
-        caret.append(widths[i], text[i] == '\t' ? '\t' : ' ');
+    for (std::uint32_t i = 0; i < span.begin && i < text->size(); ++i) {
+        caret.append(widths[i], (*text)[i] == '\t' ? '\t' : ' ');
     }
     std::uint32_t marked = 0;
-    for (std::uint32_t i = span.begin; i < span.end && i < text.size(); ++i) {
+    for (std::uint32_t i = span.begin; i < span.end && i < text->size(); ++i) {
         marked += widths[i];
     }
     caret += '^';
@@ -121,6 +124,17 @@ void writeOne(std::ostream& out, const Analysis& analysis, Severity severity, st
     } else {
         out << caret << '\n';
     }
+}
+
+namespace {
+
+void writeOne(std::ostream& out, const Analysis& analysis, Severity severity, std::int64_t line,
+              Span span, std::string_view message, std::string_view code, const TextStyle& style) {
+    std::optional<std::string_view> text;
+    if (hasLine(analysis.record, line)) {
+        text = lineText(analysis, line);
+    }
+    writeDiagnosticAt(out, analysis.name, text, severity, line, span, message, code, style);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // (CLICOLOR_FORCE forces colour anywhere).
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,6 +31,13 @@ struct TextStyle {
 
 // The message as the tools show it: an error that zoltas would never meet says so.
 [[nodiscard]] std::string shownMessage(const Diagnostic& diagnostic);
+
+// One diagnostic at `line` (0 for none) and `span` of file `fileName`, whose text is `text` when
+// known (for the caret).
+void writeDiagnosticAt(std::ostream& out, std::string_view fileName,
+                       std::optional<std::string_view> text, Severity severity, std::int64_t line,
+                       Span span, std::string_view message, std::string_view code,
+                       const TextStyle& style);
 
 // Writes `diagnostics` of `analysis`, each with its related note.
 void writeDiagnostics(std::ostream& out, const Analysis& analysis,

@@ -1,0 +1,279 @@
+#include "tools/build/build_command.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "messages/emitter.h"
+#include "messages/message_table.h"
+#include "messages/reporter.h"
+#include "output/image_writer.h"
+#include "tools/common/analysis.h"
+#include "tools/common/diagnostic_text.h"
+#include "tools/front_end/front_end.h"
+#include "tools/front_end/placed_diagnostics.h"
+
+namespace zoltas {
+
+namespace {
+
+struct FrontEndArguments {
+    std::string source;
+    std::vector<std::string> includeFolders;
+    std::vector<std::string> defines;
+};
+
+void addFrontEndOptions(CLI::App& command, FrontEndArguments& args) {
+    command.add_option("FILE", args.source, "The Zolt source, plain or extended")->required();
+    command
+        .add_option("-I,--include-folder", args.includeFolders,
+                    "A folder in which .include looks for files, after the including file's "
+                    "own; in the order given")
+        ->type_name("DIR")
+        ->allow_extra_args(false);
+    command
+        .add_option("-D,--define", args.defines,
+                    "A constant for .if and the expressions, written as \".c NAME=VALUE\" at "
+                    "the top of the plain source; NAME alone is 1")
+        ->type_name("NAME[=VALUE]")
+        ->allow_extra_args(false);
+}
+
+FrontEndOptions frontEndOptions(const FrontEndArguments& args) {
+    FrontEndOptions options;
+    options.includeFolders = args.includeFolders;
+    for (const std::string& define : args.defines) {
+        const std::size_t equals = define.find('=');
+        if (equals == std::string::npos) {
+            options.defines.emplace_back(define, "1");
+        } else {
+            options.defines.emplace_back(define.substr(0, equals), define.substr(equals + 1));
+        }
+    }
+    return options;
+}
+
+// The front end's run, or nothing after its errors (or zoltas's, for a source it cannot read)
+// were written and the status set.
+std::optional<FrontEndResult> expand(ToolContext& context, const FrontEndArguments& args) {
+    FrontEndResult front = expandSource(context.files, args.source, frontEndOptions(args));
+    if (!front.readable) {
+        // zoltas's own words for a source it cannot read.
+        const Analysis analysis = analyzeSource(context.files, args.source, ErrorPolicy::goOn);
+        (void)writeRunErrors(context, analysis);
+        context.status = 1;
+        return std::nullopt;
+    }
+    if (front.failed()) {
+        writePlacedDiagnostics(context.err, front.map, front.diagnostics,
+                               textStyleFor(context, context.errIsTerminal));
+        context.status = 1;
+        return std::nullopt;
+    }
+    return front;
+}
+
+// The file among those the front end read that `output` would replace, if any.
+std::optional<std::string> readFileNamed(ToolContext& context, const SourceMap& map,
+                                         const std::string& output) {
+    const auto key = context.files.identity(output);
+    if (!key) {
+        return std::nullopt;
+    }
+    for (const std::string& name : map.fileNames) {
+        if (context.files.identity(name) == key) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+// A name as make reads it in a rule: blanks, "#" and "$" escaped.
+std::string makeName(std::string_view name) {
+    std::string text;
+    for (const char c : name) {
+        if (c == ' ' || c == '#') {
+            text += '\\';
+        } else if (c == '$') {
+            text += '$';
+        }
+        text += c;
+    }
+    return text;
+}
+
+struct BuildArguments : FrontEndArguments {
+    std::string output = "output.rom";
+    std::string format = "crom";
+    std::optional<std::string> deps;
+};
+
+// Collects what the image writers say: only that a file could not be made.
+class WriterMessages : public MessageListener {
+  public:
+    void message(const Message& message) override {
+        failed = failed || messageRow(message.id).severity == Severity::error;
+    }
+    bool failed = false;
+};
+
+void runBuild(ToolContext& context, const BuildArguments& args) {
+    std::optional<FrontEndResult> front = expand(context, args);
+    if (!front) {
+        return;
+    }
+    const OutputChoice choice{args.output,
+                              args.format == "bin" ? OutputFormat::bin : OutputFormat::crom};
+    LineUse lineUse;
+    lineUse.extentsOnly = true;
+    const Analysis analysis = analyzeSource(context.files, args.source, ErrorPolicy::goOn,
+                                            std::move(front->plain), lineUse, choice);
+    writePlacedDiagnostics(context.err, front->map,
+                           placeDiagnostics(*front, analysis.record.diagnostics),
+                           textStyleFor(context, context.errIsTerminal));
+    if (analysis.result.status != 0) {
+        context.status = 1;
+        return;
+    }
+    const OutputPlan& plan = analysis.result.plan;
+    for (const std::string& name : plan.names) {
+        if (const auto read = readFileNamed(context, front->map, name)) {
+            context.err << "Write error: Won't replace \"" << *read
+                        << "\", which the source includes, with the output \"" << name << "\"\n";
+            context.status = 1;
+            return;
+        }
+    }
+    // zoltas's own writers make the bytes, in memory; each file then replaces the old one whole.
+    auto image = std::make_unique<WordImage>();
+    const MemoryImage& words = analysis.result.image;
+    for (std::size_t i = 0; i < words.words.size(); ++i) {
+        (*image)[static_cast<std::uint16_t>(words.start + i)] = words.words[i];
+    }
+    MemoryFileSystem memory;
+    std::ostream nowhere(nullptr);
+    Reporter reporter(nowhere);
+    WriterMessages messages;
+    const bool warnings = true;
+    Emitter emitter(reporter, messages, warnings);
+    const bool written =
+        plan.format == OutputFormat::crom
+            ? writeCromFile(*image, plan.first, plan.last, plan.names[0], {}, emitter, memory)
+            : writeBinFiles(*image, plan.first, plan.last, plan.names, {}, emitter, memory);
+    if (!written || messages.failed) {
+        context.err << "Write error: the image could not be made\n";
+        context.status = 1;
+        return;
+    }
+    for (const std::string& name : plan.names) {
+        std::string bytes = memory.files[name];
+#ifdef _WIN32
+        // A CROM file is text, with the platform's line ends, as zoltas writes it.
+        if (plan.format == OutputFormat::crom) {
+            std::string crlf;
+            for (const char c : bytes) {
+                if (c == '\n') {
+                    crlf += '\r';
+                }
+                crlf += c;
+            }
+            bytes = std::move(crlf);
+        }
+#endif
+        if (!context.files.writeFileAtomically(name, bytes)) {
+            context.err << "Write error: \"" << name
+                        << "\" could not be written; an existing file is left as it was\n";
+            context.status = 1;
+            return;
+        }
+    }
+    if (args.deps) {
+        std::string rule;
+        for (const std::string& name : plan.names) {
+            rule += makeName(name) + " ";
+        }
+        rule.back() = ':';
+        for (std::size_t i = 0; i < front->map.fileNames.size(); ++i) {
+            if (front->map.fileNames[i] != "<command-line>") {
+                rule += " " + makeName(front->map.fileNames[i]);
+            }
+        }
+        rule += '\n';
+        if (!context.files.writeFileAtomically(*args.deps, rule)) {
+            context.err << "Write error: \"" << *args.deps
+                        << "\" could not be written; an existing file is left as it was\n";
+            context.status = 1;
+        }
+    }
+}
+
+struct PpArguments : FrontEndArguments {
+    std::optional<std::string> output;
+};
+
+void runPp(ToolContext& context, const PpArguments& args) {
+    std::optional<FrontEndResult> front = expand(context, args);
+    if (!front) {
+        return;
+    }
+    if (!args.output) {
+        context.out << front->plain;
+        return;
+    }
+    if (const auto read = readFileNamed(context, front->map, *args.output)) {
+        context.err << "Write error: Won't replace \"" << *read
+                    << "\", which the front end reads, with the plain source\n";
+        context.status = 1;
+        return;
+    }
+    if (!context.files.writeFileAtomically(*args.output, front->plain)) {
+        context.err << "Write error: \"" << *args.output
+                    << "\" could not be written; an existing file is left as it was\n";
+        context.status = 1;
+    }
+}
+
+}  // namespace
+
+void addBuildCommand(CLI::App& zolt, ToolContext& context) {
+    auto args = std::make_shared<BuildArguments>();
+    CLI::App* command = zolt.add_subcommand(
+        "build",
+        "Assemble an extended Zolt source (.include, {expressions}, .if, .macro) into the files "
+        "zoltas writes, reporting at the original file and line");
+    addFrontEndOptions(*command, *args);
+    command
+        ->add_option("-o,--output", args->output,
+                     "The output's name, as zoltas's second argument (default output.rom); "
+                     ".out in the source changes it")
+        ->type_name("NAME");
+    command
+        ->add_option("--format", args->format,
+                     "crom (default) or bin (the HI_ and LO_ pair); each .binary in the source "
+                     "switches it, as in zoltas")
+        ->check(CLI::IsMember({"crom", "bin"}));
+    command
+        ->add_option("-M,--deps", args->deps,
+                     "Also write a make rule: the outputs, then the source and every file it "
+                     "includes")
+        ->type_name("FILE");
+    command->callback([&context, args] { runBuild(context, *args); });
+}
+
+void addPpCommand(CLI::App& zolt, ToolContext& context) {
+    auto args = std::make_shared<PpArguments>();
+    CLI::App* command = zolt.add_subcommand(
+        "pp",
+        "Write the plain Zolt source an extended source stands for: zoltas assembles it to the "
+        "image zolt build writes");
+    addFrontEndOptions(*command, *args);
+    command
+        ->add_option("-o,--output", args->output,
+                     "Write it to FILE, replaced only by a complete file (default: standard "
+                     "output)")
+        ->type_name("FILE");
+    command->callback([&context, args] { runPp(context, *args); });
+}
+
+}  // namespace zoltas

@@ -1,0 +1,62 @@
+#include "tools/front_end/placed_diagnostics.h"
+
+#include <string>
+
+namespace zoltas {
+
+std::vector<PlacedDiagnostic> placeDiagnostics(const FrontEndResult& front,
+                                               const std::vector<Diagnostic>& diagnostics) {
+    std::vector<PlacedDiagnostic> placed;
+    placed.reserve(diagnostics.size());
+    for (const Diagnostic& diagnostic : diagnostics) {
+        const bool unused =
+            diagnostic.code == "unused-label" || diagnostic.code == "unused-constant";
+        if (unused && front.namedByExpressions.count(diagnostic.line) != 0) {
+            continue;
+        }
+        PlacedDiagnostic one;
+        one.severity = diagnostic.severity;
+        one.code = diagnostic.code;
+        one.place = front.map.place(diagnostic.line, diagnostic.span);
+        one.use = front.map.useOf(diagnostic.line);
+        one.message = diagnostic.message;
+        if (diagnostic.afterFirstError) {
+            one.message += " (zoltas stops at the error it meets first and never reports this one)";
+        }
+        if (diagnostic.relatedLine > 0) {
+            one.related = front.map.place(diagnostic.relatedLine, diagnostic.relatedSpan);
+            one.relatedMessage = std::string(diagnostic.relatedMessage);
+        }
+        placed.push_back(std::move(one));
+    }
+    return placed;
+}
+
+void writePlacedDiagnostics(std::ostream& out, const SourceMap& map,
+                            const std::vector<PlacedDiagnostic>& diagnostics,
+                            const TextStyle& style) {
+    const auto write = [&](const SourcePlace& place, Severity severity, std::string_view message,
+                           std::string_view code) {
+        const std::string_view name =
+            place.file < map.fileNames.size() ? std::string_view(map.fileNames[place.file]) : "";
+        std::optional<std::string_view> text;
+        if (place.line > 0 && place.file < map.fileTexts.size()) {
+            text = map.lineText(place.file, place.line);
+        }
+        writeDiagnosticAt(out, name, text, severity, place.line, place.span, message, code, style);
+    };
+    for (const PlacedDiagnostic& diagnostic : diagnostics) {
+        write(diagnostic.place, diagnostic.severity, diagnostic.message, diagnostic.code);
+        if (diagnostic.related) {
+            write(*diagnostic.related, Severity::note, diagnostic.relatedMessage, "");
+        }
+        for (std::uint32_t use = diagnostic.use; use != SourceMap::kNoUse;
+             use = map.uses[use - 1].parent) {
+            const MacroUse& macroUse = map.uses[use - 1];
+            write(macroUse.place, Severity::note,
+                  "in the expansion of macro " + macroUse.name + " used here", "");
+        }
+    }
+}
+
+}  // namespace zoltas

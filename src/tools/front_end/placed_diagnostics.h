@@ -1,0 +1,28 @@
+// Diagnostics of an extended source at the places its author wrote: the run's own, met on the
+// plain lines, carried back through the front end's map, and written in the GNU form with a note
+// at each use of a macro that led there.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "record/assembly_record.h"
+#include "tools/common/diagnostic_text.h"
+#include "tools/front_end/front_end.h"
+
+namespace zoltas {
+
+// The run's diagnostics of `front`'s plain source, at their original places. A label or constant
+// that only expressions named is not called unused: zoltas sees no reference to it, the author
+// wrote one.
+[[nodiscard]] std::vector<PlacedDiagnostic> placeDiagnostics(
+    const FrontEndResult& front, const std::vector<Diagnostic>& diagnostics);
+
+// Writes each diagnostic, its related note, and a note at every use of a macro that led to it:
+//   lib.asm:3:2: error: Invalid instruction foo 5! [invalid-instruction]
+//   prog.asm:7:1: note: in the expansion of macro push used here
+void writePlacedDiagnostics(std::ostream& out, const SourceMap& map,
+                            const std::vector<PlacedDiagnostic>& diagnostics,
+                            const TextStyle& style);
+
+}  // namespace zoltas
