@@ -41,8 +41,8 @@ TEST(BuildAgrees, WithZoltasOnEveryCaseSource) {
             continue;
         }
         const CaseFile c = parseCaseFile(readFile(entry.path()));
-        if (c.program != "zoltas" || c.args.empty() || !c.links.empty() ||
-            !c.directories.empty() || !c.modes.empty()) {
+        if (c.program != "zoltas" || c.args.empty() || !c.links.empty() || !c.directories.empty() ||
+            !c.modes.empty()) {
             continue;  // no source, or what exists only on disk
         }
         std::map<std::string, std::string> sources = c.sources;

@@ -334,8 +334,13 @@ class Expander {
     std::unique_ptr<Layout> layout_;
     AssemblyState probe_;  // only read: how zoltas reads a line does not depend on the state
     bool laterNamed_ = false;
-    bool lineFeedAdded_ = false;  // the last line emitted got a line feed  // the last expression
-                                  // evaluated at once named a later symbol
+    bool lineFeedAdded_ = false;
+    // For each error, the plain line it belongs to, so that they are told in the order of the
+    // lines although some are found only once the layout is known.
+    std::vector<std::int64_t> errorLines_;
+    std::int64_t evaluatingLine_ =
+        0;  // the line of the expression evaluated late  // the last line emitted got a line feed
+            // // the last expression evaluated at once named a later symbol
     std::vector<Deferred> deferred_;
     std::unordered_map<std::int64_t, std::size_t> deferredConstants_;  // plain line -> deferred
     std::uint32_t commandLineFile_ = UINT32_MAX;
@@ -457,6 +462,7 @@ void Expander::error(std::string_view code, const SourcePlace& where, std::uint3
     diagnostic.use = use;
     diagnostic.message = std::move(message);
     result_.diagnostics.push_back(std::move(diagnostic));
+    errorLines_.push_back(evaluatingLine_ > 0 ? evaluatingLine_ : result_.map.lineCount() + 1);
 }
 
 SourcePlace Expander::placeOf(const Origin& origin, const ColumnMap* columns, std::size_t begin,
@@ -612,6 +618,18 @@ FrontEndResult Expander::run(const std::string& name, std::optional<std::string>
         error(codes::macro, where, SourceMap::kNoUse, "This .macro has no .mend");
     }
     finish();
+    std::vector<std::size_t> order(result_.diagnostics.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return errorLines_[a] < errorLines_[b]; });
+    std::vector<PlacedDiagnostic> sorted;
+    sorted.reserve(order.size());
+    for (const std::size_t i : order) {
+        sorted.push_back(std::move(result_.diagnostics[i]));
+    }
+    result_.diagnostics = std::move(sorted);
     return std::move(result_);
 }
 
@@ -1361,6 +1379,8 @@ std::int32_t Expander::evaluateDeferred(Deferred& deferred) {
     }
     deferred.state = Deferred::State::evaluating;
     FinalScope scope(*this, deferred);
+    const std::int64_t outer = evaluatingLine_;
+    evaluatingLine_ = deferred.plainLine;
     const ExpressionValue value = evaluateExpression(deferred.text, scope);
     if (value.error) {
         SourcePlace at = deferred.where;
@@ -1368,6 +1388,7 @@ std::int32_t Expander::evaluateDeferred(Deferred& deferred) {
                    deferred.where.span.begin + value.error->span.end};
         error(codes::expression, at, deferred.use, value.error->message);
     }
+    evaluatingLine_ = outer;
     deferred.value = value.value.value_or(0);
     deferred.state = Deferred::State::done;
     return deferred.value;
