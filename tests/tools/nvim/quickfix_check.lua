@@ -1,15 +1,8 @@
--- Loads check.txt into the quickfix list and compares every entry with what zolt check said.
+-- Loads a file of zolt's diagnostics (g:qf_output) into the quickfix list and compares every
+-- entry with the table that g:qf_expected returns: file, line, column, kind, text.
 vim.o.errorformat = '%f:%l:%c: %t%*[^:]: %m'
-vim.cmd('cgetfile check.txt')
-local expected = {
-  { 'bad.asm', 2, 6, 'e', 'Undefined label "missing"' },
-  { 'bad.asm', 3, 2, 'e', 'Invalid instruction foo 5!' },
-  { 'bad.asm', 4, 6, 'w', '"nop" takes no operand' },
-  { 'bad.asm', 5, 1, 'w', 'Unused label "twice"!' },
-  { 'bad.asm', 6, 1, 'w', 'Unused label "twice"!' },
-  { 'bad.asm', 6, 1, 'w', 'is defined again' },
-  { 'bad.asm', 5, 1, 'n', 'first defined here' },
-}
+vim.cmd('cgetfile ' .. vim.g.qf_output)
+local expected = dofile(vim.g.qf_expected)
 local list = vim.fn.getqflist()
 local failures = {}
 if #list ~= #expected then
@@ -29,4 +22,4 @@ if #failures > 0 then
   io.stderr:write(table.concat(failures, '\n') .. '\n')
   vim.cmd('cquit 1')
 end
-print('quickfix: ' .. #list .. ' entries as zolt check reported them')
+print('quickfix: ' .. #list .. ' entries of ' .. vim.g.qf_output .. ' as zolt reported them')
