@@ -351,7 +351,7 @@ class Picks:
 
 def routine_send(w, k, picks):
     b, c, t = picks.next("buffers"), picks.next("limits"), picks.next("tables")
-    p = k % 16
+    p = k // 4 % 16
     name = f"send_{k}"
     w.blank()
     w.comment("-" * 60)
@@ -384,7 +384,7 @@ def routine_send(w, k, picks):
 
 
 def routine_scan(w, k, picks):
-    c, t, d = picks.next("limits"), picks.next("tables"), picks.next("delays")
+    c, t, d = picks.next("limits"), picks.next("tables"), k % picks.sizes.delays
     name = f"scan_{k}"
     w.blank()
     w.comment(f"{name}: counts the words of table {t} above limit {c}")
@@ -414,7 +414,7 @@ def routine_scan(w, k, picks):
 
 def routine_sum(w, k, picks, routines):
     c1, c2, b, d = (picks.next(kind) for kind in ("limits", "limits", "buffers", "delays"))
-    p = k % 16
+    p = k // 4 % 16
     # The next send routine but one, further on; the last ones call the first.
     target = (k // 4 + 2) * 4
     target = target if target < routines else 0
@@ -439,7 +439,7 @@ def routine_sum(w, k, picks, routines):
 
 def routine_show(w, k, picks):
     m, f = picks.next("messages"), picks.next("flags")
-    p = k % 16
+    p = k // 4 % 16
     name = f"show_{k}"
     w.blank()
     w.comment(f"{name}: writes message {m} to the display once port {p} shows a bit of flags {f}")
@@ -511,8 +511,10 @@ def write_tables(program, picks, routines):
     w.comment()
     w.comment("module table: where each module starts")
     w.label("modules")
-    for m in range((routines + MODULE_ROUTINES - 1) // MODULE_ROUTINES):
+    modules = (routines + MODULE_ROUTINES - 1) // MODULE_ROUTINES
+    for m in range(modules):
         w.data(f"/module{m}")
+    w.data(f"/module{modules - 1}_end", "where the last one ends")
     for t in range(sizes.tables):
         w.comment()
         w.comment(f"table {t}: eight thresholds")
