@@ -22,8 +22,9 @@ import subprocess
 import sys
 import tempfile
 
-from generate_extended import DEFINES
-from tools import cpu_ms, peak_mb
+sys.dont_write_bytecode = True  # no __pycache__ in bench/ for the two modules borrowed here
+from generate_extended import DEFINES  # noqa: E402
+from tools import cpu_ms, peak_mb  # noqa: E402
 
 HERE = pathlib.Path(__file__).resolve().parent
 TARGETS = {"zolt build (peer)": 1.5, "zolt build (extended)": 3.0}
