@@ -167,7 +167,7 @@ void runBuild(ToolContext& context, const BuildArguments& args) {
         return;
     }
     for (const std::string& name : plan.names) {
-        std::string bytes = memory.files[name];
+        std::string bytes = std::move(memory.files[name]);
 #ifdef _WIN32
         // A CROM file is text, with the platform's line ends, as zoltas writes it.
         if (plan.format == OutputFormat::crom) {

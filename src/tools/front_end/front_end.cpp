@@ -55,6 +55,26 @@ Span spanAt(std::size_t begin, std::size_t end) {
     return {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)};
 }
 
+// Reads the rest of `input` into `text`, in one piece when its size is known, never further than
+// kLargestFile and a byte; false after a read error.
+bool readWhole(std::istream& input, std::string& text) {
+    std::size_t want =
+        static_cast<std::size_t>(std::max<std::streamsize>(input.rdbuf()->in_avail(), 0)) + 1;
+    while (text.size() <= kLargestFile) {
+        const std::size_t have = text.size();
+        want = std::min(want, kLargestFile + 1 - have);
+        text.resize(have + want);
+        input.read(text.data() + have, static_cast<std::streamsize>(want));
+        const auto got = static_cast<std::size_t>(input.gcount());
+        text.resize(have + got);
+        if (got < want) {
+            break;
+        }
+        want = std::size_t{1} << 16;
+    }
+    return !input.bad();
+}
+
 // The lines of a text as zoltas reads them: up to each line feed, a carriage return right before
 // it dropped; a last line without a line feed is a line, and there is none after a final one.
 class Lines {
@@ -151,26 +171,41 @@ struct Macro {
     SourcePlace defined;
 };
 
-// Columns of a line made from another: for each byte column of the new line (and its end), the
-// column of the original it comes from.
-using ColumnMap = std::vector<std::uint32_t>;
+// Where the columns of a line made by the front end come from; nothing for a line as written.
+using ColumnMap = ColumnRuns;
 
-// One layer of text made from another: what it says, and where each column of it came from.
+// One layer of text made from another: what it says, and where its columns came from.
 struct MadeText {
     std::string text;
-    ColumnMap columns;
+    ColumnRuns columns;
 
     void copy(std::string_view from, std::size_t fromColumn) {
-        for (std::size_t i = 0; i < from.size(); ++i) {
-            columns.push_back(static_cast<std::uint32_t>(fromColumn + i));
+        if (from.empty()) {
+            return;
+        }
+        const auto made = static_cast<std::uint32_t>(text.size());
+        const bool continues = !columns.empty() && columns.back().copies &&
+                               columns.back().original + (made - columns.back().made) == fromColumn;
+        if (!continues) {
+            columns.push_back({made, static_cast<std::uint32_t>(fromColumn), true});
         }
         text += from;
     }
     void stand(std::string_view made, std::size_t forColumn) {
-        columns.insert(columns.end(), made.size(), static_cast<std::uint32_t>(forColumn));
+        if (made.empty()) {
+            return;
+        }
+        columns.push_back({static_cast<std::uint32_t>(text.size()),
+                           static_cast<std::uint32_t>(forColumn), false});
         text += made;
     }
-    void finish(std::size_t endColumn) { columns.push_back(static_cast<std::uint32_t>(endColumn)); }
+    // The end of the made line is the end of the original.
+    void finish(std::size_t endColumn) {
+        const auto made = static_cast<std::uint32_t>(text.size());
+        if (columns.empty() || originalColumn(columns.data(), columns.size(), made) != endColumn) {
+            columns.push_back({made, static_cast<std::uint32_t>(endColumn), true});
+        }
+    }
 };
 
 // The layout so far: zoltas's own pass 1 run over the plain lines as they are made, when an
@@ -297,7 +332,8 @@ class Expander {
     void emitPlain(std::string_view line, const Origin& origin, const Frame& frame,
                    const ColumnMap* columns);
     void emitAsComment(std::string_view line, const Origin& origin, const ColumnMap* columns);
-    void emit(std::string_view text, const Origin& origin, const ColumnMap* columns);
+    void emit(std::string_view text, const Origin& origin, const ColumnMap* columns,
+              bool commented = false);
     std::optional<std::int32_t> evaluateNow(std::string_view text, ExpressionUse use,
                                             const SourcePlace& where, std::uint32_t macroUse,
                                             bool soft);
@@ -312,6 +348,12 @@ class Expander {
     SourcePlace placeOf(const Origin& origin, const ColumnMap* columns, std::size_t begin,
                         std::size_t end) const;
     void writeDefines();
+    // Whether the layout so far defines the symbol on a plain line before `before`; if so, its
+    // definition counts as named.
+    bool definedBefore(SymbolKind kind, std::string_view name, std::int64_t before);
+    // Whether the source is plain: no brace, no directive of the front end. It then comes out as
+    // it went in, without being read line by line.
+    bool takeAsPlain();
 
     friend class NowScope;
     friend class FinalScope;
@@ -335,6 +377,7 @@ class Expander {
     AssemblyState probe_;  // only read: how zoltas reads a line does not depend on the state
     bool laterNamed_ = false;
     bool lineFeedAdded_ = false;
+    std::string commented_;  // a line written as a comment, its memory kept from line to line
     // For each error, the plain line it belongs to, so that they are told in the order of the
     // lines although some are found only once the layout is known.
     std::vector<std::int64_t> errorLines_;
@@ -375,21 +418,20 @@ class NowScope : public ExpressionScope {
             return std::nullopt;
         }
         (void)what;
-        expander_.result_.namedByExpressions.insert(line);
+        expander_.result_.namedByExpressions.push_back(line);
         // The built-in AssembleAddress holds the address of the line being read.
         return *index == 0 ? state.address : table.values[*index];
     }
     bool defined(SymbolKind kind, std::string_view name) override {
-        const AssemblyState& state = expander_.layout_->state();
-        return (kind == SymbolKind::label ? state.labels : state.constants)
-            .findName(name)
-            .has_value();
+        return expander_.definedBefore(kind, name, before_);
     }
     std::optional<std::int32_t> here(std::string& /*failure*/) override {
         return expander_.layout_->state().address;
     }
 
     bool later = false;  // a name was not known yet
+    // Every symbol the layout so far holds is defined on an earlier line.
+    std::int64_t before_ = INT64_MAX;
 
   private:
     std::string placeWords() const {
@@ -419,7 +461,7 @@ class FinalScope : public ExpressionScope {
             return std::nullopt;
         }
         const std::int64_t line = layout.definitionLine(kind, *index);
-        expander_.result_.namedByExpressions.insert(line);
+        expander_.result_.namedByExpressions.push_back(line);
         if (kind == SymbolKind::constant) {
             const auto it = expander_.deferredConstants_.find(line);
             if (it != expander_.deferredConstants_.end()) {
@@ -435,10 +477,7 @@ class FinalScope : public ExpressionScope {
         return table.values[*index];
     }
     bool defined(SymbolKind kind, std::string_view name) override {
-        const AssemblyState& state = expander_.layout_->state();
-        return (kind == SymbolKind::label ? state.labels : state.constants)
-            .findName(name)
-            .has_value();
+        return expander_.definedBefore(kind, name, deferred_.plainLine);
     }
     std::optional<std::int32_t> here(std::string& failure) override {
         const auto address = expander_.layout_->addressOf(deferred_.plainLine);
@@ -468,10 +507,8 @@ void Expander::error(std::string_view code, const SourcePlace& where, std::uint3
 SourcePlace Expander::placeOf(const Origin& origin, const ColumnMap* columns, std::size_t begin,
                               std::size_t end) const {
     const auto at = [&](std::size_t column) -> std::uint32_t {
-        if (columns == nullptr) {
-            return static_cast<std::uint32_t>(column);
-        }
-        return (*columns)[std::min(column, columns->size() - 1)];
+        const auto c = static_cast<std::uint32_t>(column);
+        return columns == nullptr ? c : originalColumn(columns->data(), columns->size(), c);
     };
     SourcePlace where{origin.file, origin.line, {at(begin), at(end)}};
     if (where.span.end < where.span.begin) {
@@ -494,19 +531,14 @@ std::optional<std::uint32_t> Expander::openFile(const std::string& name, const S
     std::string text;
     bool failed = false;
     try {
-        char buffer[1 << 16];
-        while (input->read(buffer, sizeof buffer) || input->gcount() > 0) {
-            text.append(buffer, static_cast<std::size_t>(input->gcount()));
-            if (text.size() > kLargestFile) {
-                error(codes::include, from, use,
-                      "\"" + name + "\" is larger than " + std::to_string(kLargestFile >> 20) +
-                          " MiB");
-                return std::nullopt;
-            }
-        }
-        failed = input->bad();
+        failed = !readWhole(*input, text);
     } catch (const std::ios_base::failure&) {
         failed = true;
+    }
+    if (text.size() > kLargestFile) {
+        error(codes::include, from, use,
+              "\"" + name + "\" is larger than " + std::to_string(kLargestFile >> 20) + " MiB");
+        return std::nullopt;
     }
     if (failed) {
         error(codes::include, from, use, "Cannot read \"" + name + "\"");
@@ -562,12 +594,40 @@ void Expander::writeDefines() {
         const std::string plainLine =
             ".c " + name + "=" + (plainAlready ? value : plainNumber(number32.value_or(0)));
         emit(plainLine, origin, nullptr);
-        ColumnMap columns;
-        for (std::size_t i = 0; i <= plainLine.size(); ++i) {
-            columns.push_back(static_cast<std::uint32_t>(std::min(i, line.size())));
-        }
-        result_.map.setColumns(result_.map.lineCount(), columns);
     }
+}
+
+bool Expander::definedBefore(SymbolKind kind, std::string_view name, std::int64_t before) {
+    const AssemblyState& state = layout_->state();
+    const auto index = (kind == SymbolKind::label ? state.labels : state.constants).findName(name);
+    if (!index || layout_->definitionLine(kind, *index) >= before) {
+        return false;
+    }
+    result_.namedByExpressions.push_back(layout_->definitionLine(kind, *index));
+    return true;
+}
+
+bool Expander::takeAsPlain() {
+    const std::string& text = result_.map.fileTexts[0];
+    if (!options_.defines.empty() || text.find('{') != std::string::npos) {
+        return false;
+    }
+    std::int64_t lines = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        if (text[at] == '.' &&
+            extensionOf(std::string_view(text).substr(at, end - at)) != Extension::none) {
+            return false;
+        }
+        ++lines;
+        at = end + 1;
+    }
+    result_.plain = text;
+    result_.map.addLines(0, 1, lines, SourceMap::kNoUse);
+    return true;
 }
 
 FrontEndResult Expander::run(const std::string& name, std::optional<std::string> text) {
@@ -580,19 +640,9 @@ FrontEndResult Expander::run(const std::string& name, std::optional<std::string>
         std::unique_ptr<InputFile> input;
         try {
             input = files_.openForReading(name);
-            if (input) {
-                std::string bytes;
-                char buffer[1 << 16];
-                while (input->read(buffer, sizeof buffer) || input->gcount() > 0) {
-                    bytes.append(buffer, static_cast<std::size_t>(input->gcount()));
-                    if (bytes.size() > kLargestFile) {
-                        return std::move(result_);
-                    }
-                }
-                if (input->bad()) {
-                    return std::move(result_);
-                }
-                result_.map.fileTexts.back() = std::move(bytes);
+            if (input && (!readWhole(*input, result_.map.fileTexts.back()) ||
+                          result_.map.fileTexts.back().size() > kLargestFile)) {
+                return std::move(result_);
             }
         } catch (const std::ios_base::failure&) {
             return std::move(result_);
@@ -603,6 +653,10 @@ FrontEndResult Expander::run(const std::string& name, std::optional<std::string>
     }
     result_.readable = true;
     openKeys_.push_back(files_.identity(name));
+    if (takeAsPlain()) {
+        return std::move(result_);
+    }
+    result_.plain.reserve(result_.map.fileTexts[0].size() + result_.map.fileTexts[0].size() / 2);
     result_.extended = !options_.defines.empty();
     writeDefines();
     readFile(0, SourceMap::kNoUse, true);
@@ -618,6 +672,9 @@ FrontEndResult Expander::run(const std::string& name, std::optional<std::string>
         error(codes::macro, where, SourceMap::kNoUse, "This .macro has no .mend");
     }
     finish();
+    std::vector<std::int64_t>& named = result_.namedByExpressions;
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
     std::vector<std::size_t> order(result_.diagnostics.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
@@ -1050,14 +1107,7 @@ std::vector<std::pair<std::string_view, std::size_t>> splitArguments(std::string
 
 // Composes two layers: `outer` was made from `inner`, which was made from the original.
 ColumnMap compose(const ColumnMap& outer, const ColumnMap* inner) {
-    if (inner == nullptr) {
-        return outer;
-    }
-    ColumnMap columns(outer.size());
-    for (std::size_t i = 0; i < outer.size(); ++i) {
-        columns[i] = (*inner)[std::min<std::size_t>(outer[i], inner->size() - 1)];
-    }
-    return columns;
+    return inner == nullptr ? outer : composeRuns(outer, *inner);
 }
 
 // A body line with each {PARAM} replaced by its argument's text.
@@ -1177,7 +1227,8 @@ void Expander::expand(const Macro& macro, std::string_view line, std::size_t arg
     frames_.pop_back();
 }
 
-void Expander::emit(std::string_view text, const Origin& origin, const ColumnMap* columns) {
+void Expander::emit(std::string_view text, const Origin& origin, const ColumnMap* columns,
+                    bool commented) {
     if (tooLarge_) {
         return;
     }
@@ -1191,12 +1242,10 @@ void Expander::emit(std::string_view text, const Origin& origin, const ColumnMap
     result_.plain += text;
     result_.plain += '\n';
     lineFeedAdded_ = true;
-    result_.map.addLine(origin.file, origin.line, origin.use);
+    result_.map.addLine(origin.file, origin.line, origin.use, commented);
     if (columns != nullptr) {
-        bool same = columns->size() == text.size() + 1;
-        for (std::size_t i = 0; same && i < columns->size(); ++i) {
-            same = (*columns)[i] == i;
-        }
+        const bool same = columns->empty() || (columns->size() == 1 && columns->front().copies &&
+                                               columns->front().original == 0);
         if (!same) {
             result_.map.setColumns(result_.map.lineCount(), *columns);
         }
@@ -1206,14 +1255,15 @@ void Expander::emit(std::string_view text, const Origin& origin, const ColumnMap
 void Expander::emitAsComment(std::string_view line, const Origin& origin,
                              const ColumnMap* columns) {
     result_.extended = true;
-    std::string text = ";";
-    text += line;
-    ColumnMap shifted(text.size() + 1);
-    for (std::size_t i = 0; i < shifted.size(); ++i) {
-        shifted[i] = static_cast<std::uint32_t>(i == 0 ? 0 : i - 1);
+    commented_.assign(1, ';');
+    commented_ += line;
+    if (columns == nullptr) {
+        emit(commented_, origin, nullptr, true);
+        return;
     }
+    const ColumnMap shifted{{0, 0, false}, {1, 0, true}};
     const ColumnMap composed = compose(shifted, columns);
-    emit(text, origin, &composed);
+    emit(commented_, origin, &composed);
 }
 
 void Expander::emitPlain(std::string_view line, const Origin& origin, const Frame& frame,
@@ -1318,9 +1368,6 @@ void Expander::emitPlain(std::string_view line, const Origin& origin, const Fram
     made.copy(line.substr(0, kept), 0);
     const std::size_t valueColumn = made.text.size();
     made.stand(value, at);
-    if (deferred) {
-        made.columns.back() = static_cast<std::uint32_t>(at);
-    }
     made.copy(line.substr(close + 1), close + 1);
     if (comment && reference.empty()) {
         made.stand(" ; ", close);

@@ -43,7 +43,7 @@ struct FrontEndResult {
     bool extended = false;  // an extension, an include or a -D was met: `plain` is no copy
     // Plain lines of the labels and constants that expressions named: zoltas, seeing no
     // reference to them, calls them unused.
-    std::set<std::int64_t> namedByExpressions;
+    std::vector<std::int64_t> namedByExpressions;  // sorted, each once
 
     [[nodiscard]] bool failed() const { return !diagnostics.empty(); }
 };

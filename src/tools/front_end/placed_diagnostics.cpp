@@ -1,5 +1,6 @@
 #include "tools/front_end/placed_diagnostics.h"
 
+#include <algorithm>
 #include <string>
 
 namespace zoltas {
@@ -11,7 +12,8 @@ std::vector<PlacedDiagnostic> placeDiagnostics(const FrontEndResult& front,
     for (const Diagnostic& diagnostic : diagnostics) {
         const bool unused =
             diagnostic.code == "unused-label" || diagnostic.code == "unused-constant";
-        if (unused && front.namedByExpressions.count(diagnostic.line) != 0) {
+        if (unused && std::binary_search(front.namedByExpressions.begin(),
+                                         front.namedByExpressions.end(), diagnostic.line)) {
             continue;
         }
         PlacedDiagnostic one;

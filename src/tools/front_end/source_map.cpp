@@ -4,37 +4,80 @@
 
 namespace zoltas {
 
-void SourceMap::addLine(std::uint32_t file, std::int64_t line, std::uint32_t use) {
+std::uint32_t originalColumn(const ColumnRun* runs, std::size_t count, std::uint32_t column) {
+    if (count == 0) {
+        return column;
+    }
+    const ColumnRun* run = std::upper_bound(
+        runs, runs + count, column, [](std::uint32_t c, const ColumnRun& r) { return c < r.made; });
+    const ColumnRun& found = run == runs ? *runs : *(run - 1);
+    return found.copies && column >= found.made ? found.original + (column - found.made)
+                                                : found.original;
+}
+
+ColumnRuns composeRuns(const ColumnRuns& outer, const ColumnRuns& inner) {
+    if (inner.empty()) {
+        return outer;
+    }
+    ColumnRuns runs;
+    const auto add = [&](ColumnRun run) {
+        if (!runs.empty()) {
+            const ColumnRun& last = runs.back();
+            const std::uint32_t expected =
+                last.copies ? last.original + (run.made - last.made) : last.original;
+            if (run.copies == last.copies && run.original == expected) {
+                return;
+            }
+        }
+        runs.push_back(run);
+    };
+    for (std::size_t i = 0; i < outer.size(); ++i) {
+        const ColumnRun& run = outer[i];
+        if (!run.copies) {
+            add({run.made, originalColumn(inner.data(), inner.size(), run.original), false});
+            continue;
+        }
+        // The stretch of the middle line this run copies, and the inner runs it crosses.
+        const std::uint32_t from = run.original;
+        const std::uint32_t length =
+            i + 1 < outer.size() ? outer[i + 1].made - run.made : UINT32_MAX - from;
+        const auto first =
+            std::upper_bound(inner.begin(), inner.end(), from,
+                             [](std::uint32_t c, const ColumnRun& r) { return c < r.made; });
+        auto at = first == inner.begin() ? first : first - 1;
+        add({run.made, originalColumn(inner.data(), inner.size(), from), at->copies});
+        for (++at; at != inner.end() && at->made - from < length && at->made > from; ++at) {
+            add({run.made + (at->made - from), at->original, at->copies});
+        }
+    }
+    return runs;
+}
+
+void SourceMap::addLine(std::uint32_t file, std::int64_t line, std::uint32_t use, bool commented) {
     ++lines_;
     if (!stretches_.empty()) {
         const Stretch& last = stretches_.back();
-        if (last.file == file && last.use == use &&
+        if (last.file == file && last.use == use && last.commented == commented &&
             last.firstLine + (lines_ - last.firstPlain) == line) {
             return;
         }
     }
-    stretches_.push_back({lines_, line, file, use});
+    stretches_.push_back({lines_, line, file, use, commented});
 }
 
-void SourceMap::setColumns(std::int64_t plainLine, const std::vector<std::uint32_t>& columns) {
-    Columns runs{plainLine, {}, {}};
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const bool continues = i > 0 && !runs.starts.empty() &&
-                               ((runs.copied.back() && columns[i] == columns[i - 1] + 1) ||
-                                (!runs.copied.back() && columns[i] == columns[i - 1]));
-        if (continues) {
-            continue;
-        }
-        // A new run: it copies when the next column follows on by one.
-        const bool copies = i + 1 >= columns.size() || columns[i + 1] == columns[i] + 1;
-        runs.starts.emplace_back(static_cast<std::uint32_t>(i), columns[i]);
-        runs.copied.push_back(copies);
+void SourceMap::addLines(std::uint32_t file, std::int64_t first, std::int64_t count,
+                         std::uint32_t use) {
+    if (count <= 0) {
+        return;
     }
-    if (!columns_.empty() && columns_.back().plainLine == plainLine) {
-        columns_.back() = std::move(runs);
-    } else {
-        columns_.push_back(std::move(runs));
-    }
+    addLine(file, first, use, false);
+    lines_ += count - 1;
+}
+
+void SourceMap::setColumns(std::int64_t plainLine, const ColumnRuns& runs) {
+    const auto first = static_cast<std::uint32_t>(runs_.size());
+    runs_.insert(runs_.end(), runs.begin(), runs.end());
+    columns_.push_back({plainLine, first, static_cast<std::uint32_t>(runs.size())});
 }
 
 void SourceMap::widen(std::int64_t plainLine, std::uint32_t column, std::uint32_t extra) {
@@ -44,9 +87,9 @@ void SourceMap::widen(std::int64_t plainLine, std::uint32_t column, std::uint32_
     if (it == columns_.end() || it->plainLine != plainLine) {
         return;
     }
-    for (auto& start : it->starts) {
-        if (start.first > column) {
-            start.first += extra;
+    for (std::uint32_t i = it->firstRun; i < it->firstRun + it->runCount; ++i) {
+        if (runs_[i].made > column) {
+            runs_[i].made += extra;
         }
     }
 }
@@ -58,21 +101,18 @@ const SourceMap::Stretch& SourceMap::stretchOf(std::int64_t plainLine) const {
     return *(it == stretches_.begin() ? it : it - 1);
 }
 
-std::uint32_t SourceMap::originalColumn(std::int64_t plainLine, std::uint32_t column) const {
+std::uint32_t SourceMap::originalColumn(const Stretch& stretch, std::int64_t plainLine,
+                                        std::uint32_t column) const {
+    if (stretch.commented) {
+        return column == 0 ? 0 : column - 1;
+    }
     auto it = std::lower_bound(
         columns_.begin(), columns_.end(), plainLine,
         [](const Columns& columns, std::int64_t line) { return columns.plainLine < line; });
-    if (it == columns_.end() || it->plainLine != plainLine || it->starts.empty()) {
+    if (it == columns_.end() || it->plainLine != plainLine) {
         return column;
     }
-    auto run =
-        std::upper_bound(it->starts.begin(), it->starts.end(), column,
-                         [](std::uint32_t c, const std::pair<std::uint32_t, std::uint32_t>& start) {
-                             return c < start.first;
-                         });
-    const std::size_t index = run == it->starts.begin() ? 0 : (run - it->starts.begin()) - 1;
-    const auto [plain, original] = it->starts[index];
-    return it->copied[index] && column >= plain ? original + (column - plain) : original;
+    return zoltas::originalColumn(runs_.data() + it->firstRun, it->runCount, column);
 }
 
 SourcePlace SourceMap::place(std::int64_t plainLine, Span span) const {
@@ -81,8 +121,8 @@ SourcePlace SourceMap::place(std::int64_t plainLine, Span span) const {
     }
     const Stretch& stretch = stretchOf(plainLine);
     SourcePlace where{stretch.file, stretch.firstLine + (plainLine - stretch.firstPlain), span};
-    where.span.begin = originalColumn(plainLine, span.begin);
-    where.span.end = std::max(where.span.begin, originalColumn(plainLine, span.end));
+    where.span.begin = originalColumn(stretch, plainLine, span.begin);
+    where.span.end = std::max(where.span.begin, originalColumn(stretch, plainLine, span.end));
     if (span.end > span.begin && where.span.end == where.span.begin) {
         ++where.span.end;
     }

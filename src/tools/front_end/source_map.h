@@ -11,6 +11,22 @@
 
 namespace zoltas {
 
+// How the columns of a line made from another come from the original's: runs, each from a
+// column of the made line on, either copying the original from a column on or standing for one
+// original column (a value that replaced an expression stands for the expression's "{").
+struct ColumnRun {
+    std::uint32_t made;
+    std::uint32_t original : 31;
+    std::uint32_t copies : 1;
+};
+using ColumnRuns = std::vector<ColumnRun>;
+
+// The original column of column `column` of the made line.
+[[nodiscard]] std::uint32_t originalColumn(const ColumnRun* runs, std::size_t count,
+                                           std::uint32_t column);
+// The runs of a line made from a line made from the original: `outer` over `inner`.
+[[nodiscard]] ColumnRuns composeRuns(const ColumnRuns& outer, const ColumnRuns& inner);
+
 // A place in one of the files the front end read.
 struct SourcePlace {
     std::uint32_t file = 0;
@@ -36,10 +52,13 @@ class SourceMap {
 
     // The next plain line comes from line `line` of `file`, within use `use` (index + 1, or
     // kNoUse). Consecutive lines of one file and use share one entry.
-    void addLine(std::uint32_t file, std::int64_t line, std::uint32_t use);
-    // The last line added is written differently from its original: each byte column of it
-    // (and its end) comes from `columns[i]` of the original line.
-    void setColumns(std::int64_t plainLine, const std::vector<std::uint32_t>& columns);
+    // `commented`: the plain line is ";" and the original line, so its column 0 stands for the
+    // original's first and the rest copy it.
+    void addLine(std::uint32_t file, std::int64_t line, std::uint32_t use, bool commented = false);
+    // `count` lines from line `first` of `file` on.
+    void addLines(std::uint32_t file, std::int64_t first, std::int64_t count, std::uint32_t use);
+    // Plain line `plainLine`, the last one added, is written differently from its original.
+    void setColumns(std::int64_t plainLine, const ColumnRuns& runs);
 
     // Plain line `plainLine` has `extra` more columns after column `column` than when its
     // columns were set.
@@ -60,19 +79,22 @@ class SourceMap {
         std::int64_t firstPlain;
         std::int64_t firstLine;
         std::uint32_t file;
-        std::uint32_t use;
+        std::uint32_t use : 31;
+        std::uint32_t commented : 1;
     };
-    // A line whose columns moved: runs that keep their width, then runs that stand for one column.
+    // A line whose columns moved, its runs in one array for all lines.
     struct Columns {
         std::int64_t plainLine;
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> starts;  // (plain column, original)
-        std::vector<bool> copied;  // whether the run copies, or stands for one original column
+        std::uint32_t firstRun;
+        std::uint32_t runCount;
     };
     [[nodiscard]] const Stretch& stretchOf(std::int64_t plainLine) const;
-    [[nodiscard]] std::uint32_t originalColumn(std::int64_t plainLine, std::uint32_t column) const;
+    [[nodiscard]] std::uint32_t originalColumn(const Stretch& stretch, std::int64_t plainLine,
+                                               std::uint32_t column) const;
 
     std::vector<Stretch> stretches_;
     std::vector<Columns> columns_;  // by plain line, ascending
+    ColumnRuns runs_;
     std::int64_t lines_ = 0;
     // Where each line of each file begins, found when first asked.
     mutable std::vector<std::vector<std::uint32_t>> lineStarts_;
