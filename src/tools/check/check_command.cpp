@@ -11,6 +11,8 @@
 #include "driver/run.h"
 #include "tools/common/analysis.h"
 #include "tools/common/diagnostic_text.h"
+#include "tools/front_end/front_end.h"
+#include "tools/front_end/placed_diagnostics.h"
 #include "tools/lint/lint.h"
 
 namespace zoltas {
@@ -30,6 +32,9 @@ struct Checked {
     std::vector<Diagnostic> diagnostics;
     int errors = 0;
     int warnings = 0;
+    // An extended source: its diagnostics at the places of its files.
+    std::optional<FrontEndResult> front;
+    std::vector<PlacedDiagnostic> placed;
 };
 
 nlohmann::ordered_json place(const Analysis& analysis, std::int64_t line, Span span) {
@@ -166,13 +171,49 @@ int check(const CheckOptions& options, ToolContext& context) {
     std::vector<Checked> checked;
     bool failed = false;
     for (const std::string& name : options.files) {
-        LintedSource linted = lintSource(context.files, name, std::nullopt, options.lint, false);
-        Checked file{std::move(linted.analysis), std::move(linted.diagnostics), 0, 0};
-        for (const Diagnostic& d : file.diagnostics) {
-            (d.severity == Severity::error ? file.errors : file.warnings) += 1;
+        // An extended source is linted on the plain lines it stands for, each diagnostic carried
+        // back to where its text was written; a plain one as it is.
+        FrontEndResult front = expandSource(context.files, name, {});
+        Checked file;
+        if (front.readable && front.extended) {
+            if (front.failed()) {
+                file.placed = front.diagnostics;
+            } else {
+                LintedSource linted =
+                    lintSource(context.files, name, front.plain, options.lint, false);
+                file.placed = placeDiagnostics(front, linted.diagnostics);
+                file.analysis = std::move(linted.analysis);
+            }
+            for (const PlacedDiagnostic& d : file.placed) {
+                (d.severity == Severity::error ? file.errors : file.warnings) += 1;
+            }
+            file.front = std::move(front);
+        } else {
+            std::optional<std::string> text;
+            if (front.readable) {
+                text = std::move(front.map.fileTexts[0]);
+            }
+            LintedSource linted =
+                lintSource(context.files, name, std::move(text), options.lint, false);
+            file.analysis = std::move(linted.analysis);
+            file.diagnostics = std::move(linted.diagnostics);
+            for (const Diagnostic& d : file.diagnostics) {
+                (d.severity == Severity::error ? file.errors : file.warnings) += 1;
+            }
         }
         failed = failed || file.errors > 0 || (options.werror && file.warnings > 0);
         checked.push_back(std::move(file));
+    }
+    if (options.format != "text") {
+        for (const Checked& file : checked) {
+            if (file.front) {
+                context.err << "Error: --format " << options.format << " reports plain sources; \""
+                            << file.front->map.fileNames[0]
+                            << "\" uses the front end's extensions (its text report gives every "
+                               "place)\n";
+                return 1;
+            }
+        }
     }
     // JSON is UTF-8, and a source (or its name) need not be: a byte that is no part of UTF-8
     // text is written as U+FFFD.
@@ -186,7 +227,11 @@ int check(const CheckOptions& options, ToolContext& context) {
         int errors = 0;
         int warnings = 0;
         for (const Checked& file : checked) {
-            writeDiagnostics(context.out, file.analysis, file.diagnostics, style);
+            if (file.front) {
+                writePlacedDiagnostics(context.out, file.front->map, file.placed, style);
+            } else {
+                writeDiagnostics(context.out, file.analysis, file.diagnostics, style);
+            }
             errors += file.errors;
             warnings += file.warnings;
         }

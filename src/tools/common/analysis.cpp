@@ -169,6 +169,20 @@ Analysis analyzeSource(FileSystem& files, const std::string& name, ErrorPolicy p
     return analysis;
 }
 
+Analysis analyzeRead(FileSystem& files, const std::string& name, ErrorPolicy policy,
+                     std::string text, FileKey key, bool readFails) {
+    Analysis analysis = startAnalysis(name, {});
+    analysis.text = std::move(text);
+    analysis.readable = !readFails;
+    assembleRead(files, analysis, policy, key, readFails);
+    endAnalysis(analysis);
+    return analysis;
+}
+
+bool readWholeStream(std::istream& source, std::string& text) {
+    return readRest(source, text);
+}
+
 std::string_view lineText(const Analysis& analysis, const LineRecord& line) {
     return std::string_view(analysis.text).substr(line.offset, line.length);
 }

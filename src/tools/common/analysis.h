@@ -48,6 +48,14 @@ struct LineUse {
                                      std::istream& source, FileKey key,
                                      const LineUse& lineUse = {});
 
+// The bytes of a source already read from the file `key`: `readFails` when reading them stopped
+// at a read error, which is then reported after their lines, as zoltas reports it.
+[[nodiscard]] Analysis analyzeRead(FileSystem& files, const std::string& name, ErrorPolicy policy,
+                                   std::string text, FileKey key, bool readFails);
+
+// Appends the rest of `source` to `text`; false after a read error.
+[[nodiscard]] bool readWholeStream(std::istream& source, std::string& text);
+
 // Whether the source has a line `number` (1-based).
 [[nodiscard]] bool hasLine(const AssemblyRecord& record, std::int64_t number);
 

@@ -17,6 +17,8 @@
 #include "tools/common/analysis.h"
 #include "tools/common/diagnostic_text.h"
 #include "tools/export/formats.h"
+#include "tools/front_end/front_end.h"
+#include "tools/front_end/placed_diagnostics.h"
 
 namespace zoltas {
 
@@ -326,11 +328,30 @@ std::optional<InputImage> readImage(const ExportArguments& args, ToolContext& co
         return InputImage{std::move(*image), {}};
     }
     // A source's errors are reported as every other subcommand reports them. The output its
-    // ".out" names is not the one written here, so only passes 1 to 3 count.
-    Analysis analysis = analyzeSource(files, name, ErrorPolicy::stopAtFirst,
-                                      unreadable ? *file : wholeFile, file->key());
+    // ".out" names is not the one written here, so only passes 1 to 3 count. A source that reads
+    // whole goes through the front end first: it may be extended.
+    std::optional<FrontEndResult> front;
+    std::string text;
+    const bool readWhole = !unreadable && readWholeStream(wholeFile, text);
+    if (readWhole) {
+        front = expandSource(files, name, {}, std::move(text));
+        if (front->failed()) {
+            writePlacedDiagnostics(err, front->map, front->diagnostics,
+                                   textStyleFor(context, context.errIsTerminal));
+            return std::nullopt;
+        }
+        text = front->extended ? std::move(front->plain) : std::move(front->map.fileTexts[0]);
+    }
+    Analysis analysis =
+        unreadable ? analyzeSource(files, name, ErrorPolicy::stopAtFirst, *file, file->key())
+                   : analyzeRead(files, name, ErrorPolicy::stopAtFirst, std::move(text),
+                                 file->key(), !readWhole);
     if (!analysis.result.assembled) {
-        (void)writeRunErrors(context, analysis);
+        if (front && front->extended) {
+            (void)writePlacedRunErrors(context, *front, analysis);
+        } else {
+            (void)writeRunErrors(context, analysis);
+        }
         return std::nullopt;
     }
     InputImage input{std::move(analysis.result.image), {}};

@@ -61,4 +61,17 @@ void writePlacedDiagnostics(std::ostream& out, const SourceMap& map,
     }
 }
 
+int writePlacedRunErrors(ToolContext& context, const FrontEndResult& front,
+                         const Analysis& analysis) {
+    std::vector<Diagnostic> errors;
+    for (const Diagnostic& d : analysis.record.diagnostics) {
+        if (d.severity == Severity::error) {
+            errors.push_back(d);
+        }
+    }
+    writePlacedDiagnostics(context.err, front.map, placeDiagnostics(front, errors),
+                           textStyleFor(context, context.errIsTerminal));
+    return errors.empty() ? 0 : 1;
+}
+
 }  // namespace zoltas

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "record/assembly_record.h"
+#include "tools/common/analysis.h"
 #include "tools/common/diagnostic_text.h"
+#include "tools/common/tool_context.h"
 #include "tools/front_end/front_end.h"
 
 namespace zoltas {
@@ -24,5 +26,10 @@ namespace zoltas {
 void writePlacedDiagnostics(std::ostream& out, const SourceMap& map,
                             const std::vector<PlacedDiagnostic>& diagnostics,
                             const TextStyle& style);
+
+// The errors of the run of `front`'s plain source, at their original places, on the error
+// stream; 1 when there was one, else 0.
+[[nodiscard]] int writePlacedRunErrors(ToolContext& context, const FrontEndResult& front,
+                                       const Analysis& analysis);
 
 }  // namespace zoltas
