@@ -81,6 +81,27 @@ class Parser {
 
     const Operator* binaryOperator() {
         skipBlanks();
+        if (at_ >= insideEnd()) {
+            return nullptr;
+        }
+        // Only a character that begins an operator is worth comparing.
+        switch (text_[at_]) {
+            case '|':
+            case '&':
+            case '<':
+            case '>':
+            case '=':
+            case '!':
+            case '^':
+            case '+':
+            case '-':
+            case '*':
+            case '/':
+            case '%':
+                break;
+            default:
+                return nullptr;
+        }
         const std::string_view rest = text_.substr(at_, insideEnd() - at_);
         for (const Operator& op : kOperators) {
             if (rest.starts_with(op.text)) {

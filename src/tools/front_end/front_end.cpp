@@ -1,6 +1,8 @@
 #include "tools/front_end/front_end.h"
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -117,7 +119,8 @@ enum class Extension : std::uint8_t {
 };
 
 Extension extensionOf(std::string_view line) {
-    if (line.size() < 3 || line[0] != '.') {
+    if (line.size() < 3 || line[0] != '.' ||
+        (line[1] != 'i' && line[1] != 'e' && line[1] != 'f' && line[1] != 'm')) {
         return Extension::none;
     }
     static constexpr std::pair<std::string_view, Extension> kNames[] = {
@@ -167,7 +170,12 @@ struct Macro {
         std::int64_t line;
     };
     std::vector<BodyLine> body;
-    std::set<std::string> locals;  // folded names of labels defined in the body that begin "@"
+    // The names of labels defined in the body that begin with "@": few, so a list.
+    std::vector<std::string> locals;
+    [[nodiscard]] bool isLocal(std::string_view name) const {
+        return std::any_of(locals.begin(), locals.end(),
+                           [&](const std::string& local) { return equalFolded(local, name); });
+    }
     SourcePlace defined;
 };
 
@@ -366,8 +374,9 @@ class Expander {
     std::vector<Condition> conditions_;
     std::vector<std::unique_ptr<Macro>> macros_;
     std::unordered_map<std::string, const Macro*> macroByName_;  // folded
-    Macro* defining_ = nullptr;        // the macro whose body is being read
-    bool skippingDefinition_ = false;  // a definition in a branch not taken
+    std::array<bool, 256> macroInitials_{};  // the first letters of their names, folded
+    Macro* defining_ = nullptr;              // the macro whose body is being read
+    bool skippingDefinition_ = false;        // a definition in a branch not taken
     std::unique_ptr<Macro> skipped_;
     std::int64_t expansions_ = 0;
     std::int64_t expandedLines_ = 0;
@@ -377,7 +386,10 @@ class Expander {
     AssemblyState probe_;  // only read: how zoltas reads a line does not depend on the state
     bool laterNamed_ = false;
     bool lineFeedAdded_ = false;
-    std::string commented_;  // a line written as a comment, its memory kept from line to line
+    std::string commented_;      // a line written as a comment, its memory kept from line to line
+    ColumnMap composed_;         // the columns of the line being written, likewise
+    std::deque<MadeText> made_;  // the lines of each level of macro expansion, likewise
+    MadeText plainMade_;         // a line with its expression's value, likewise
     // For each error, the plain line it belongs to, so that they are told in the order of the
     // lines although some are found only once the layout is known.
     std::vector<std::int64_t> errorLines_;
@@ -748,6 +760,7 @@ void Expander::take(std::string_view line, const Origin& origin, Frame& frame,
         if (extension == Extension::mend) {
             if (defining_ != nullptr) {
                 macroByName_.emplace(folded(defining_->name), defining_);
+                macroInitials_[static_cast<unsigned char>(foldAscii(defining_->name[0]))] = true;
             }
             defining_ = nullptr;
             skippingDefinition_ = false;
@@ -758,8 +771,8 @@ void Expander::take(std::string_view line, const Origin& origin, Frame& frame,
             defining_->body.push_back({std::string(line), origin.file, origin.line});
             if (classifyLine(line) == LineClass::label) {
                 const std::string_view label = labelName(line);
-                if (label.starts_with('@')) {
-                    defining_->locals.insert(folded(label));
+                if (label.starts_with('@') && !defining_->isLocal(label)) {
+                    defining_->locals.emplace_back(label);
                 }
             }
         }
@@ -814,7 +827,11 @@ void Expander::take(std::string_view line, const Origin& origin, Frame& frame,
         while (end < line.size() && !isSeparator(line[end])) {
             ++end;
         }
-        const auto it = macroByName_.find(folded(line.substr(1, end - 1)));
+        // Most lines are told apart from macro uses by their first letter, without a lookup.
+        const std::string_view mnemonic = line.substr(1, end - 1);
+        const bool maybe =
+            !mnemonic.empty() && macroInitials_[static_cast<unsigned char>(foldAscii(mnemonic[0]))];
+        const auto it = maybe ? macroByName_.find(folded(mnemonic)) : macroByName_.end();
         if (it != macroByName_.end()) {
             const std::size_t arguments = std::min(end + 1, line.size());
             expand(*it->second, line, arguments, origin, frame, columns);
@@ -1110,10 +1127,22 @@ ColumnMap compose(const ColumnMap& outer, const ColumnMap* inner) {
     return inner == nullptr ? outer : composeRuns(outer, *inner);
 }
 
+// The same into `into`, whose memory is kept from line to line; `outer` itself when there is no
+// inner layer.
+const ColumnMap* composeInto(ColumnMap& into, const ColumnMap& outer, const ColumnMap* inner) {
+    if (inner == nullptr) {
+        return &outer;
+    }
+    composeRuns(outer, *inner, into);
+    return &into;
+}
+
 // A body line with each {PARAM} replaced by its argument's text.
-MadeText withArguments(std::string_view body, const Macro& macro,
-                       const std::vector<std::pair<std::string_view, std::size_t>>& arguments) {
-    MadeText made;
+void withArguments(std::string_view body, const Macro& macro,
+                   const std::vector<std::pair<std::string_view, std::size_t>>& arguments,
+                   MadeText& made) {
+    made.text.clear();
+    made.columns.clear();
     std::size_t copied = 0;
     for (std::size_t at = body.find('{'); at != std::string_view::npos;
          at = body.find('{', at + 1)) {
@@ -1136,20 +1165,19 @@ MadeText withArguments(std::string_view body, const Macro& macro,
     }
     made.copy(body.substr(copied), copied);
     made.finish(body.size());
-    return made;
 }
 
 // The line with the expansion's own labels renamed: "@NAME" defined in the body, and "/@NAME"
 // anywhere on its lines, become "@NAME.N".
-MadeText withLocals(const MadeText& line, const Macro& macro, std::int64_t serial) {
+// `line` is replaced when it changes; `scratch` is memory to make the new one in.
+void withLocals(MadeText& line, const Macro& macro, std::string_view suffix, MadeText& scratch) {
     if (macro.locals.empty() || line.text.find('@') == std::string::npos) {
-        return line;
+        return;
     }
-    const std::string suffix = "." + std::to_string(serial);
     const std::string_view text = line.text;
     std::vector<std::size_t> insertions;  // columns after a local's name
     const auto localEndingAt = [&](std::size_t begin, std::size_t end) {
-        return macro.locals.count(folded(text.substr(begin, end - begin))) != 0;
+        return macro.isLocal(text.substr(begin, end - begin));
     };
     if (classifyLine(text) == LineClass::label) {
         const std::string_view name = labelName(text);
@@ -1168,10 +1196,12 @@ MadeText withLocals(const MadeText& line, const Macro& macro, std::int64_t seria
         }
     }
     if (insertions.empty()) {
-        return line;
+        return;
     }
     std::sort(insertions.begin(), insertions.end());
-    MadeText made;
+    MadeText& made = scratch;
+    made.text.clear();
+    made.columns.clear();
     std::size_t copied = 0;
     for (const std::size_t at : insertions) {
         made.copy(text.substr(copied, at - copied), copied);
@@ -1181,7 +1211,7 @@ MadeText withLocals(const MadeText& line, const Macro& macro, std::int64_t seria
     made.copy(text.substr(copied), copied);
     made.finish(text.size());
     made.columns = compose(made.columns, &line.columns);
-    return made;
+    std::swap(line, made);
 }
 
 void Expander::expand(const Macro& macro, std::string_view line, std::size_t argumentsColumn,
@@ -1208,6 +1238,7 @@ void Expander::expand(const Macro& macro, std::string_view line, std::size_t arg
     const auto use = static_cast<std::uint32_t>(result_.map.uses.size());
     Frame inner{macro.defined.file, conditions_.size(), &macro, use, ++expansions_};
     frames_.push_back(&inner);
+    const std::string suffix = "." + std::to_string(inner.serial);
     for (const Macro::BodyLine& body : macro.body) {
         if (stopped_ || tooLarge_) {
             break;
@@ -1219,8 +1250,14 @@ void Expander::expand(const Macro& macro, std::string_view line, std::size_t arg
                       " lines: does a macro use another many times over, many levels deep?");
             break;
         }
-        const MadeText made =
-            withLocals(withArguments(body.text, macro, arguments), macro, inner.serial);
+        // Each level of expansion has its own lines, their memory kept from line to line.
+        const std::size_t depth = frames_.size();
+        if (made_.size() < 2 * depth) {
+            made_.resize(2 * depth);
+        }
+        MadeText& made = made_[2 * depth - 2];
+        withArguments(body.text, macro, arguments, made);
+        withLocals(made, macro, suffix, made_[2 * depth - 1]);
         take(made.text, Origin{body.file, body.line, use}, inner, &made.columns);
     }
     closeFrame(inner);
@@ -1261,9 +1298,8 @@ void Expander::emitAsComment(std::string_view line, const Origin& origin,
         emit(commented_, origin, nullptr, true);
         return;
     }
-    const ColumnMap shifted{{0, 0, false}, {1, 0, true}};
-    const ColumnMap composed = compose(shifted, columns);
-    emit(commented_, origin, &composed);
+    static const ColumnMap shifted{{0, 0, false}, {1, 0, true}};
+    emit(commented_, origin, composeInto(composed_, shifted, columns));
 }
 
 void Expander::emitPlain(std::string_view line, const Origin& origin, const Frame& frame,
@@ -1357,7 +1393,9 @@ void Expander::emitPlain(std::string_view line, const Origin& origin, const Fram
             value = "0";
         }
     }
-    MadeText made;
+    MadeText& made = plainMade_;
+    made.text.clear();
+    made.columns.clear();
     // zoltas reads a blank before a decimal number but not before "$": the value follows "=".
     std::size_t kept = at;
     if (use == ExpressionUse::constant) {
@@ -1374,7 +1412,7 @@ void Expander::emitPlain(std::string_view line, const Origin& origin, const Fram
         made.copy(expression, at);
     }
     made.finish(line.size());
-    const ColumnMap composed = compose(made.columns, columns);
+    const ColumnMap& composed = *composeInto(composed_, made.columns, columns);
     if (deferred) {
         Deferred later;
         later.plainLine = result_.map.lineCount() + 1;
@@ -1452,6 +1490,7 @@ void Expander::finish() {
     for (Deferred& deferred : deferred_) {
         evaluateDeferred(deferred);
     }
+
     // Each stand-in "0" becomes the value, and the comment that follows is moved along.
     std::string plain;
     plain.reserve(result_.plain.size() + deferred_.size() * 8);

@@ -16,10 +16,17 @@ std::uint32_t originalColumn(const ColumnRun* runs, std::size_t count, std::uint
 }
 
 ColumnRuns composeRuns(const ColumnRuns& outer, const ColumnRuns& inner) {
-    if (inner.empty()) {
-        return outer;
-    }
     ColumnRuns runs;
+    composeRuns(outer, inner, runs);
+    return runs;
+}
+
+void composeRuns(const ColumnRuns& outer, const ColumnRuns& inner, ColumnRuns& runs) {
+    runs.clear();
+    if (inner.empty()) {
+        runs = outer;
+        return;
+    }
     const auto add = [&](ColumnRun run) {
         if (!runs.empty()) {
             const ColumnRun& last = runs.back();
@@ -50,7 +57,6 @@ ColumnRuns composeRuns(const ColumnRuns& outer, const ColumnRuns& inner) {
             add({run.made + (at->made - from), at->original, at->copies});
         }
     }
-    return runs;
 }
 
 void SourceMap::addLine(std::uint32_t file, std::int64_t line, std::uint32_t use, bool commented) {

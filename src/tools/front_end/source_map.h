@@ -26,6 +26,8 @@ using ColumnRuns = std::vector<ColumnRun>;
                                            std::uint32_t column);
 // The runs of a line made from a line made from the original: `outer` over `inner`.
 [[nodiscard]] ColumnRuns composeRuns(const ColumnRuns& outer, const ColumnRuns& inner);
+// The same into `into`, which is cleared first.
+void composeRuns(const ColumnRuns& outer, const ColumnRuns& inner, ColumnRuns& into);
 
 // A place in one of the files the front end read.
 struct SourcePlace {
