@@ -1,5 +1,7 @@
 #include "tools/list/list_command.h"
 
+#include "tools/front_end/placed_diagnostics.h"
+
 #include <algorithm>
 #include <iomanip>
 #include <memory>
@@ -26,13 +28,23 @@ constexpr char kNotWritten = '!';
 
 class Listing {
   public:
-    Listing(std::ostream& out, const Analysis& analysis) : out_(out), analysis_(analysis) {
+    Listing(std::ostream& out, const Analysis& analysis, const FrontEndResult* front)
+        : out_(out), analysis_(analysis), front_(front) {
         first_ = analysis.result.plan.first;
         last_ = analysis.result.plan.last;
     }
 
     void write() {
-        out_ << "  line  addr  " << std::left << std::setw(static_cast<int>(kWordsWidth)) << "words"
+        if (front_ != nullptr) {
+            // Each line's place in the files the front end read, as wide as the widest.
+            for (const std::string& name : front_->map.fileNames) {
+                placeWidth_ = std::max(placeWidth_, name.size() + 8);
+            }
+            out_ << std::left << std::setw(static_cast<int>(placeWidth_)) << "place";
+        } else {
+            out_ << "  line";
+        }
+        out_ << "  addr  " << std::left << std::setw(static_cast<int>(kWordsWidth)) << "words"
              << "  source\n";
         for (const LineRecord& line : analysis_.record.lines) {
             writeLine(line);
@@ -93,7 +105,19 @@ class Listing {
     // blocks: a listing has a row a line.
     void beginRow(std::optional<std::int64_t> number, std::uint16_t address) {
         rowEnd_ = row_;
-        if (number) {
+        if (front_ != nullptr) {
+            // FILE:LINE of the line as written, and "+" for a line a macro wrote.
+            const std::size_t before = buffer_.size();
+            if (number) {
+                const SourcePlace place = front_->map.place(*number);
+                buffer_ += front_->map.fileNames[place.file];
+                buffer_ += ':';
+                buffer_ += std::to_string(place.line);
+                buffer_ += front_->map.useOf(*number) != SourceMap::kNoUse ? " +" : "";
+            }
+            const std::size_t width = buffer_.size() - before;
+            buffer_.append(width < placeWidth_ ? placeWidth_ - width : 0, ' ');
+        } else if (number) {
             rowEnd_ = writeDecimal(rowEnd_, *number, 6);
         } else {
             rowEnd_ = std::fill_n(rowEnd_, 6, ' ');
@@ -164,6 +188,8 @@ class Listing {
 
     std::ostream& out_;
     const Analysis& analysis_;
+    const FrontEndResult* front_;  // an extended source's map, or none
+    std::size_t placeWidth_ = 0;
     std::vector<std::pair<std::uint32_t, std::uint16_t>> patches_;  // of the line: word, value
     std::size_t nextReference_[2] = {0, 0};  // of the label and the constant references
     std::uint64_t wordIndex_ = 0;            // of the line's first word
@@ -180,8 +206,8 @@ class Listing {
 
 }  // namespace
 
-void writeListing(std::ostream& out, const Analysis& analysis) {
-    Listing(out, analysis).write();
+void writeListing(std::ostream& out, const Analysis& analysis, const FrontEndResult* front) {
+    Listing(out, analysis, front).write();
 }
 
 void addListCommand(CLI::App& zolt, ToolContext& context) {
@@ -190,7 +216,28 @@ void addListCommand(CLI::App& zolt, ToolContext& context) {
         "list", "List each source line with its line number, address and the words it placed");
     command->add_option("FILE", *file, kSourceArgumentHelp)->required();
     command->callback([file, &context] {
-        const Analysis analysis = analyzeSource(context.files, *file, ErrorPolicy::stopAtFirst);
+        // An extended source is listed as the plain lines it stands for, each with its place.
+        FrontEndResult front = expandSource(context.files, *file, {});
+        if (front.readable && front.extended) {
+            if (front.failed()) {
+                writePlacedDiagnostics(context.err, front.map, front.diagnostics,
+                                       textStyleFor(context, context.errIsTerminal));
+                context.status = 1;
+                return;
+            }
+            const Analysis analysis =
+                analyzeSource(context.files, *file, ErrorPolicy::stopAtFirst, front.plain);
+            writeListing(context.out, analysis, &front);
+            context.out.flush();
+            context.status = writePlacedRunErrors(context, front, analysis);
+            return;
+        }
+        std::optional<std::string> text;
+        if (front.readable) {
+            text = std::move(front.map.fileTexts[0]);
+        }
+        const Analysis analysis =
+            analyzeSource(context.files, *file, ErrorPolicy::stopAtFirst, std::move(text));
         if (analysis.readable) {
             writeListing(context.out, analysis);
         }

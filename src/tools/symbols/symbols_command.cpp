@@ -1,5 +1,6 @@
 #include "tools/symbols/symbols_command.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "base/text.h"
 #include "source/syntax.h"
 #include "tools/common/diagnostic_text.h"
+#include "tools/front_end/placed_diagnostics.h"
 
 namespace zoltas {
 
@@ -40,7 +42,7 @@ std::size_t appendShownName(std::string& text, std::string_view name) {
 
 // The notes of a symbol named `name`, appended to `text` after two blanks when there are any.
 void appendNotes(std::string& text, const std::vector<SymbolRecord>& table, std::size_t i,
-                 std::string_view name) {
+                 std::string_view name, bool namedByExpressions) {
     const SymbolRecord& symbol = table[i];
     const char* separator = "  ";
     const auto note = [&](std::string_view part) {
@@ -49,7 +51,7 @@ void appendNotes(std::string& text, const std::vector<SymbolRecord>& table, std:
         separator = "; ";
     };
     if (symbol.uses == 0) {
-        note("unused");
+        note(namedByExpressions ? "named by expressions only" : "unused");
     }
     if (equalFolded(name, "AssembleAddress")) {
         note("unreachable: the built-in AssembleAddress is found first");
@@ -63,7 +65,7 @@ void appendNotes(std::string& text, const std::vector<SymbolRecord>& table, std:
 
 }  // namespace
 
-void writeSymbolTable(std::ostream& out, const Analysis& analysis) {
+void writeSymbolTable(std::ostream& out, const Analysis& analysis, const FrontEndResult* front) {
     // The widest name sets the column.
     const auto& tables = {&analysis.record.labels, &analysis.record.constants};
     std::size_t width = 4;
@@ -87,7 +89,24 @@ void writeSymbolTable(std::ostream& out, const Analysis& analysis) {
     text += "kind      ";
     text += "name";
     pad(4, width + 2);
-    text += "value    line  uses  notes\n";
+    // An extended source's symbols are at places in its files, as FILE:LINE.
+    const auto placeOf = [&](const SymbolRecord& symbol) {
+        const SourcePlace place = front->map.place(symbol.line);
+        return front->map.fileNames[place.file] + ":" + std::to_string(place.line);
+    };
+    std::size_t placeWidth = 5;
+    if (front != nullptr) {
+        for (const auto* table : tables) {
+            for (std::size_t i = 1; i < table->size(); ++i) {
+                placeWidth = std::max(placeWidth, placeOf((*table)[i]).size());
+            }
+        }
+        text += "value    place";
+        pad(5, placeWidth);
+        text += "  uses  notes\n";
+    } else {
+        text += "value    line  uses  notes\n";
+    }
     for (const auto* table : tables) {
         for (std::size_t i = 1; i < table->size(); ++i) {
             const SymbolRecord& symbol = (*table)[i];
@@ -96,9 +115,18 @@ void writeSymbolTable(std::ostream& out, const Analysis& analysis) {
             pad(appendShownName(text, name), width + 2);
             appendDollarHex4(text, symbol.value);
             text += "  ";
-            appendDecimal(text, symbol.line, 6);
+            bool named = false;
+            if (front != nullptr) {
+                const std::string place = placeOf(symbol);
+                text += place;
+                pad(place.size(), placeWidth);
+                named = std::binary_search(front->namedByExpressions.begin(),
+                                           front->namedByExpressions.end(), symbol.line);
+            } else {
+                appendDecimal(text, symbol.line, 6);
+            }
             appendDecimal(text, symbol.uses, 6);
-            appendNotes(text, *table, i, name);
+            appendNotes(text, *table, i, name, named);
             text += '\n';
             // Written in blocks: a table has a row a symbol.
             if (text.size() >= kBlock) {
@@ -141,19 +169,33 @@ void addSymbolsCommand(CLI::App& zolt, ToolContext& context) {
                      "table (the default), or plain: \"NAME = $hhhh\" lines, constants with \\")
         ->check(CLI::IsMember({"table", "plain"}));
     command->callback([options, &context] {
+        // An extended source's symbols are those of the plain source it stands for.
+        FrontEndResult front = expandSource(context.files, options->file, {});
+        const bool extended = front.readable && front.extended;
+        if (extended && front.failed()) {
+            writePlacedDiagnostics(context.err, front.map, front.diagnostics,
+                                   textStyleFor(context, context.errIsTerminal));
+            context.status = 1;
+            return;
+        }
+        std::optional<std::string> text;
+        if (front.readable) {
+            text = extended ? front.plain : std::move(front.map.fileTexts[0]);
+        }
         // The table reads the symbols and their names, never a line's record.
         const Analysis analysis =
-            analyzeSource(context.files, options->file, ErrorPolicy::stopAtFirst, std::nullopt,
+            analyzeSource(context.files, options->file, ErrorPolicy::stopAtFirst, std::move(text),
                           {.hook = nullptr, .extentsOnly = true});
         if (analysis.readable) {
             if (options->format == "plain") {
                 writeSymbolFile(context.out, analysis);
             } else {
-                writeSymbolTable(context.out, analysis);
+                writeSymbolTable(context.out, analysis, extended ? &front : nullptr);
             }
         }
         context.out.flush();
-        context.status = writeRunErrors(context, analysis);
+        context.status = extended ? writePlacedRunErrors(context, front, analysis)
+                                  : writeRunErrors(context, analysis);
     });
 }
 

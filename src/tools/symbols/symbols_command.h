@@ -7,6 +7,7 @@
 
 #include "tools/common/analysis.h"
 #include "tools/common/tool_context.h"
+#include "tools/front_end/front_end.h"
 
 namespace zoltas {
 
@@ -14,7 +15,10 @@ void addSymbolsCommand(CLI::App& zolt, ToolContext& context);
 
 // A table of every symbol of the source but the built-in AssembleAddress, in definition order,
 // labels first.
-void writeSymbolTable(std::ostream& out, const Analysis& analysis);
+// With `front`, the source is extended and `analysis` the run of its plain source: each symbol at
+// its place in the files as written.
+void writeSymbolTable(std::ostream& out, const Analysis& analysis,
+                      const FrontEndResult* front = nullptr);
 
 // One line a symbol that a reference can reach: "NAME = $hhhh" for a label, "\NAME = $hhhh"
 // for a constant.
