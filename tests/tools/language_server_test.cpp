@@ -361,3 +361,59 @@ TEST(LanguageServer, PublishesAtMostAThousandDiagnosticsAndSaysHowManyMore) {
 
 }  // namespace
 }  // namespace zoltas
+
+namespace zoltas {
+namespace {
+
+// A document that uses the front end: each diagnostic goes to the file it is in (an error in a
+// macro's body to the included file, with the use as related information), hover on an
+// expression shows the value the plain source writes, and completion offers the macros.
+TEST(LanguageServer, ExtendedDocument) {
+    MemoryFileSystem files;
+    files.files["/w/lib.inc"] = ".macro put v\n\tlda {v}\n\tsnda\n.mend\n";
+    LanguageServer server(files);
+    (void)server.handle({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}});
+    const std::string uri = "file:///w/prog.asm";
+    const auto open = [&](const std::string& text) {
+        return server.handle(
+            {{"jsonrpc", "2.0"},
+             {"method", "textDocument/didOpen"},
+             {"params", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", text}}}}}});
+    };
+    const std::vector<json> published = open(".include \"lib.inc\"\n\tput 5\n.d {2 + 3}\n; end\n");
+    ASSERT_EQ(published.size(), 2u);
+    EXPECT_EQ(published[0]["params"]["uri"], "file:///w/prog.asm");
+    EXPECT_EQ(published[0]["params"]["diagnostics"], json::array());
+    const json& there = published[1]["params"];
+    EXPECT_EQ(there["uri"], "file:///w/lib.inc");
+    ASSERT_EQ(there["diagnostics"].size(), 1u);
+    const json& error = there["diagnostics"][0];
+    EXPECT_EQ(error["code"], "missing-operand");
+    EXPECT_EQ(error["range"]["start"], json({{"line", 2}, {"character", 1}}));
+    EXPECT_EQ(error["relatedInformation"][0]["location"]["uri"], uri);
+    EXPECT_EQ(error["relatedInformation"][0]["location"]["range"]["start"]["line"], 1);
+
+    const auto request = [&](const std::string& method, int line, int character) {
+        return server.handle({{"jsonrpc", "2.0"},
+                              {"id", 1},
+                              {"method", method},
+                              {"params",
+                               {{"textDocument", {{"uri", uri}}},
+                                {"position", {{"line", line}, {"character", character}}}}}})[0];
+    };
+    const std::string hover = request("textDocument/hover", 2, 6)["result"]["contents"]["value"];
+    EXPECT_NE(hover.find("`{2 + 3}` = $0005 [5]"), std::string::npos) << hover;
+    const json items = request("textDocument/completion", 1, 2)["result"];
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items[0]["label"], "put");
+
+    // Fixed, the included file's diagnostics are cleared.
+    files.files["/w/lib.inc"] = ".macro put v\n\tlda {v}\n.mend\n";
+    const std::vector<json> fixed = open(".include \"lib.inc\"\n\tput 5\n; end\n");
+    ASSERT_EQ(fixed.size(), 2u);
+    EXPECT_EQ(fixed[1]["params"]["uri"], "file:///w/lib.inc");
+    EXPECT_EQ(fixed[1]["params"]["diagnostics"], json::array());
+}
+
+}  // namespace
+}  // namespace zoltas

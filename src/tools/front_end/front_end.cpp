@@ -401,6 +401,21 @@ class Expander {
     std::uint32_t commandLineFile_ = UINT32_MAX;
 };
 
+// The scope of a -D value: numbers only.
+class NumbersOnly : public ExpressionScope {
+  public:
+    std::optional<std::int32_t> symbol(SymbolKind, std::string_view,
+                                       std::string& failure) override {
+        failure = "it names no label or constant";
+        return std::nullopt;
+    }
+    bool defined(SymbolKind, std::string_view) override { return false; }
+    std::optional<std::int32_t> here(std::string& failure) override {
+        failure = "it stands on no line, so it has no \"*\"";
+        return std::nullopt;
+    }
+};
+
 // Symbols as the layout so far has them: for .org, .rel, .lim and the conditions, and for an
 // expression that may be known at once.
 class NowScope : public ExpressionScope {
@@ -587,17 +602,21 @@ void Expander::writeDefines() {
                       name + "\"");
             continue;
         }
-        // The value is an expression of numbers, as between braces.
+        // The value is an expression of numbers, as between braces: it names no symbol.
         const std::string expression = "{" + value + "}";
-        std::optional<std::int32_t> number32;
-        if (!isConstantExpression(expression)) {
-            error(codes::define, where, SourceMap::kNoUse,
-                  "-D " + name + " wants a number or an expression of numbers: \"" + value + "\"");
-        } else {
-            number32 = evaluateNow(
-                expression, ExpressionUse::constant,
-                SourcePlace{commandLineFile_, number, spanAt(3 + name.size() + 1, line.size())},
-                SourceMap::kNoUse, false);
+        NumbersOnly scope;
+        const ExpressionValue evaluated = evaluateExpression(expression, scope);
+        const std::optional<std::int32_t> number32 = evaluated.value;
+        if (evaluated.error) {
+            // The expression's column 1 is the value's first, after "NAME=".
+            const std::size_t base = 3 + name.size();
+            error(codes::define,
+                  SourcePlace{
+                      commandLineFile_, number,
+                      spanAt(base + evaluated.error->span.begin, base + evaluated.error->span.end)},
+                  SourceMap::kNoUse,
+                  "-D " + name +
+                      " wants a number or an expression of numbers: " + evaluated.error->message);
         }
         // A number zoltas reads whole is written as given.
         const NumberReading asGiven = readNumberPrefix(value);
@@ -759,6 +778,11 @@ void Expander::take(std::string_view line, const Origin& origin, Frame& frame,
     if (defining_ != nullptr || skippingDefinition_) {
         if (extension == Extension::mend) {
             if (defining_ != nullptr) {
+                std::string shown = defining_->name;
+                for (std::size_t i = 0; i < defining_->parameters.size(); ++i) {
+                    shown += (i == 0 ? " " : ", ") + defining_->parameters[i];
+                }
+                result_.macros.push_back(std::move(shown));
                 macroByName_.emplace(folded(defining_->name), defining_);
                 macroInitials_[static_cast<unsigned char>(foldAscii(defining_->name[0]))] = true;
             }
@@ -974,7 +998,16 @@ void Expander::include(std::string_view line, const Origin& origin, const Frame&
     std::string found;
     for (const std::string& candidate : candidates) {
         if (files_.exists(candidate)) {
+            // Named without its "./" steps, as a reader would write it ("x/.." stays: through a
+            // link, it is not where x's folder is).
             found = candidate;
+            for (std::size_t at = found.find("/./"); at != std::string::npos;
+                 at = found.find("/./", at)) {
+                found.erase(at, 2);
+            }
+            while (found.starts_with("./") && found.size() > 2) {
+                found.erase(0, 2);
+            }
             break;
         }
     }
@@ -1185,8 +1218,24 @@ void withLocals(MadeText& line, const Macro& macro, std::string_view suffix, Mad
             insertions.push_back(name.size());
         }
     }
+    // A reference is renamed where zoltas reads one, an instruction's operand or a .d word, and
+    // in an expression; not in a string, a comment or a message.
+    std::size_t operand = std::string_view::npos;
+    if (classifyLine(text) == LineClass::instruction) {
+        operand = 1 + tokenEnd(text.substr(1)) + 1;
+    } else if (text.starts_with(".d")) {
+        operand = 3;
+    }
+    const auto inBraces = [&](std::size_t at) {
+        const std::size_t open = text.rfind('{', at);
+        return open != std::string_view::npos && text.find('}', open) > at &&
+               text.find('}', open) != std::string_view::npos;
+    };
     for (std::size_t at = text.find("/@"); at != std::string_view::npos;
          at = text.find("/@", at + 1)) {
+        if (at != operand && !inBraces(at)) {
+            continue;
+        }
         std::size_t end = at + 1;
         while (end < text.size() && !endsExpressionName(text[end])) {
             ++end;
@@ -1376,8 +1425,12 @@ void Expander::emitPlain(std::string_view line, const Origin& origin, const Fram
     const std::string_view reference =
         use == ExpressionUse::word ? soleReference(expression) : std::string_view{};
     if (!reference.empty()) {
-        // A reference stays a reference, so that zoltas counts the use.
+        // A reference stays a reference, so that zoltas counts the use; a ";" right after it
+        // would end its name in zoltas's reading, so a blank comes between.
         value = std::string(reference);
+        if (close + 1 < line.size() && line[close + 1] == ';') {
+            value += ' ';
+        }
     } else if (use == ExpressionUse::word && !isConstantExpression(expression)) {
         deferred = true;
         value = "0";
@@ -1511,6 +1564,23 @@ void Expander::finish() {
 }
 
 }  // namespace
+
+bool usesExtensions(std::string_view text) {
+    if (text.find('{') != std::string_view::npos) {
+        return true;
+    }
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        if (text[at] == '.' && extensionOf(text.substr(at, end - at)) != Extension::none) {
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
+}
 
 FrontEndResult expandSource(FileSystem& files, const std::string& name,
                             const FrontEndOptions& options, std::optional<std::string> text) {

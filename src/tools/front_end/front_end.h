@@ -45,6 +45,9 @@ struct FrontEndResult {
     // reference to them, calls them unused.
     std::vector<std::int64_t> namedByExpressions;  // sorted, each once
 
+    // The macros defined, each as "NAME PARAM, PARAM", in the order defined.
+    std::vector<std::string> macros;
+
     [[nodiscard]] bool failed() const { return !diagnostics.empty(); }
 };
 
@@ -57,6 +60,10 @@ inline constexpr std::string_view macro = "macro";
 inline constexpr std::string_view define = "define";
 inline constexpr std::string_view tooLarge = "expansion-too-large";
 }  // namespace front_end_codes
+
+// Whether a text uses any extension (a brace, a directive of the front end): a text that does not
+// comes out of the front end as it went in.
+[[nodiscard]] bool usesExtensions(std::string_view text);
 
 // The file `name` read through `files` (or `text` as its contents), expanded. The map's file 0 is
 // the source; the -D lines, when there are any, are the lines of a file named "<command-line>".

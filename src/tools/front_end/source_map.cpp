@@ -142,10 +142,7 @@ std::uint32_t SourceMap::useOf(std::int64_t plainLine) const {
     return stretchOf(plainLine).use;
 }
 
-std::string_view SourceMap::lineText(std::uint32_t file, std::int64_t line) const {
-    if (file >= fileTexts.size() || line < 1) {
-        return {};
-    }
+const std::vector<std::uint32_t>& SourceMap::lineStarts(std::uint32_t file) const {
     if (lineStarts_.size() < fileTexts.size()) {
         lineStarts_.resize(fileTexts.size());
     }
@@ -159,6 +156,15 @@ std::string_view SourceMap::lineText(std::uint32_t file, std::int64_t line) cons
             }
         }
     }
+    return starts;
+}
+
+std::string_view SourceMap::lineText(std::uint32_t file, std::int64_t line) const {
+    if (file >= fileTexts.size() || line < 1) {
+        return {};
+    }
+    const std::vector<std::uint32_t>& starts = lineStarts(file);
+    const std::string& text = fileTexts[file];
     if (static_cast<std::uint64_t>(line) > starts.size()) {
         return {};
     }
@@ -170,6 +176,46 @@ std::string_view SourceMap::lineText(std::uint32_t file, std::int64_t line) cons
         --end;
     }
     return std::string_view(text).substr(begin, end - begin);
+}
+
+std::int64_t SourceMap::lineAt(std::uint32_t file, std::size_t offset) const {
+    if (file >= fileTexts.size()) {
+        return 0;
+    }
+    const std::vector<std::uint32_t>& starts = lineStarts(file);
+    return std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin();
+}
+
+std::int64_t SourceMap::plainLineOf(std::uint32_t file, std::int64_t line) const {
+    for (std::size_t i = 0; i < stretches_.size(); ++i) {
+        const Stretch& stretch = stretches_[i];
+        const std::int64_t count =
+            (i + 1 < stretches_.size() ? stretches_[i + 1].firstPlain : lines_ + 1) -
+            stretch.firstPlain;
+        if (stretch.file == file && stretch.use == kNoUse && line >= stretch.firstLine &&
+            line < stretch.firstLine + count) {
+            return stretch.firstPlain + (line - stretch.firstLine);
+        }
+    }
+    return 0;
+}
+
+Span SourceMap::standingFor(std::int64_t plainLine, std::uint32_t column) const {
+    auto it = std::lower_bound(
+        columns_.begin(), columns_.end(), plainLine,
+        [](const Columns& columns, std::int64_t line) { return columns.plainLine < line; });
+    if (it == columns_.end() || it->plainLine != plainLine) {
+        return {};
+    }
+    for (std::uint32_t i = it->firstRun; i < it->firstRun + it->runCount; ++i) {
+        const ColumnRun& run = runs_[i];
+        if (!run.copies && run.original == column) {
+            const std::uint32_t end =
+                i + 1 < it->firstRun + it->runCount ? runs_[i + 1].made : UINT32_MAX;
+            return {run.made, end};
+        }
+    }
+    return {};
 }
 
 }  // namespace zoltas

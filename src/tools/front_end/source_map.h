@@ -73,6 +73,15 @@ class SourceMap {
     // The use of a macro that plain line `plainLine` is part of, or kNoUse.
     [[nodiscard]] std::uint32_t useOf(std::int64_t plainLine) const;
 
+    // The plain line that line `line` of file `file` became outside any macro's expansion: there
+    // is one for every line the front end read; 0 for none.
+    [[nodiscard]] std::int64_t plainLineOf(std::uint32_t file, std::int64_t line) const;
+    // The columns of plain line `plainLine` that stand in for original column `column` (a value in
+    // place of the expression that begins there); empty when none do.
+    [[nodiscard]] Span standingFor(std::int64_t plainLine, std::uint32_t column) const;
+    // The line (1-based) of file `file` that byte `offset` of its text lies in.
+    [[nodiscard]] std::int64_t lineAt(std::uint32_t file, std::size_t offset) const;
+
     // The text of line `line` of file `file`, without its line end; empty when there is none.
     [[nodiscard]] std::string_view lineText(std::uint32_t file, std::int64_t line) const;
 
@@ -91,6 +100,7 @@ class SourceMap {
         std::uint32_t runCount;
     };
     [[nodiscard]] const Stretch& stretchOf(std::int64_t plainLine) const;
+    [[nodiscard]] const std::vector<std::uint32_t>& lineStarts(std::uint32_t file) const;
     [[nodiscard]] std::uint32_t originalColumn(const Stretch& stretch, std::int64_t plainLine,
                                                std::uint32_t column) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <istream>
 #include <ostream>
 
@@ -14,6 +15,7 @@
 #include "source/syntax.h"
 #include "symbols/label_definition.h"
 #include "tools/common/diagnostic_text.h"
+#include "tools/front_end/placed_diagnostics.h"
 #include "tools/lint/lint.h"
 #include "tools/lsp/directive_help.h"
 #include "tools/lsp/positions.h"
@@ -603,14 +605,13 @@ constexpr std::size_t kLargestDocument = UINT32_MAX;
 // as lines (EditedText), so that k changes cost what they touch and not k times the text. A
 // change that would make the text larger than kLargestDocument is refused, and the document
 // stays as it was.
-std::string changedText(const Analysis& analysis, const ProtocolPositions& positions,
+std::string changedText(const std::string& text, const ProtocolPositions& positions,
                         const json& changes) {
     const auto refuseAbove = [](std::size_t size) {
         if (size > kLargestDocument) {
             throw ProtocolError{kRequestFailed, "a document of 4 GiB or more"};
         }
     };
-    const std::string& text = analysis.text;
     if (changes.is_array() && changes.size() == 1 && changes[0].contains("range")) {
         const json& change = changes[0];
         const std::string& inserted = change.at("text").get_ref<const std::string&>();
@@ -652,6 +653,12 @@ constexpr std::size_t kMostPublished = 1000;
 
 void LanguageServer::analyze(const std::string& uri, Document& document, std::string text,
                              std::vector<json>& out) {
+    if (usesExtensions(text)) {
+        analyzeExtended(uri, document, std::move(text), out);
+        return;
+    }
+    clearOthers(document, {}, out);
+    document.front.reset();
     // The old record goes first: a large document's two records would double the memory.
     document.positions.reset();
     document.analysis.reset();
@@ -710,6 +717,199 @@ void LanguageServer::analyze(const std::string& uri, Document& document, std::st
          {"params", {{"uri", uri}, {"version", document.version}, {"diagnostics", diagnostics}}}});
 }
 
+// The file: URI of a file the front end read: its absolute path, every byte but letters, digits,
+// "-._~/" and ":" percent-encoded.
+std::string uriOfName(const std::string& name) {
+    std::string path = std::filesystem::absolute(std::filesystem::path(name)).generic_string();
+    std::string uri = "file://";
+    if (!path.starts_with('/')) {
+        uri += '/';  // a drive letter
+    }
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '-' || c == '.' || c == '_' || c == '~' || c == '/' ||
+            c == ':') {
+            uri += c;
+        } else {
+            constexpr std::string_view kUpperHex = "0123456789ABCDEF";
+            uri += '%';
+            uri += kUpperHex[byte >> 4];
+            uri += kUpperHex[byte & 0xF];
+        }
+    }
+    return uri;
+}
+
+// The protocol's range of a place in one of the front end's files.
+json placeRange(const SourceMap& map, const SourcePlace& place,
+                std::vector<std::unique_ptr<ProtocolPositions>>& positions) {
+    if (positions.size() < map.fileTexts.size()) {
+        positions.resize(map.fileTexts.size());
+    }
+    if (!positions[place.file]) {
+        positions[place.file] = std::make_unique<ProtocolPositions>(map.fileTexts[place.file]);
+    }
+    const std::string_view line = map.lineText(place.file, place.line);
+    const std::size_t start =
+        place.line > 0 ? static_cast<std::size_t>(line.data() - map.fileTexts[place.file].data())
+                       : 0;
+    const auto at = [&](std::uint32_t column) {
+        const auto [l, c] =
+            positions[place.file]->at(start + std::min<std::size_t>(column, line.size()));
+        return json{{"line", l}, {"character", c}};
+    };
+    return {{"start", at(place.span.begin)}, {"end", at(place.span.end)}};
+}
+
+void LanguageServer::clearOthers(Document& document, const std::vector<std::string>& keep,
+                                 std::vector<json>& out) {
+    for (const std::string& uri : document.alsoPublished) {
+        if (std::find(keep.begin(), keep.end(), uri) == keep.end()) {
+            out.push_back({{"jsonrpc", "2.0"},
+                           {"method", "textDocument/publishDiagnostics"},
+                           {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
+        }
+    }
+    document.alsoPublished = keep;
+}
+
+void LanguageServer::analyzeExtended(const std::string& uri, Document& document, std::string text,
+                                     std::vector<json>& out) {
+    document.positions.reset();
+    document.analysis.reset();
+    document.front.reset();
+    const std::string name = nameOfUri(uri);
+    auto front = std::make_unique<FrontEndResult>(expandSource(files_, name, {}, std::move(text)));
+    std::vector<PlacedDiagnostic> placed = front->diagnostics;
+    if (front->failed()) {
+        document.analysis = std::make_unique<Analysis>();
+    } else {
+        LintedSource linted = lintSource(files_, name, front->plain, {}, false);
+        placed = placeDiagnostics(*front, linted.diagnostics);
+        document.analysis = std::make_unique<Analysis>(std::move(linted.analysis));
+    }
+    document.front = std::move(front);
+    const SourceMap& map = document.front->map;
+    document.positions = std::make_unique<ProtocolPositions>(map.fileTexts[0]);
+    // Each diagnostic goes to the file it is in; a file open in the editor has its own.
+    std::vector<std::unique_ptr<ProtocolPositions>> positions;
+    std::map<std::uint32_t, json> byFile;
+    byFile[0] = json::array();
+    std::size_t published = 0;
+    for (const PlacedDiagnostic& d : placed) {
+        if (published == kMostPublished) {
+            break;
+        }
+        const std::string fileUri =
+            d.place.file == 0 ? uri : uriOfName(map.fileNames[d.place.file]);
+        if (d.place.file != 0 &&
+            (map.fileNames[d.place.file] == "<command-line>" || documents_.count(fileUri) != 0)) {
+            continue;
+        }
+        json entry = {{"range", placeRange(map, d.place, positions)},
+                      {"severity", d.severity == Severity::error ? 1 : 2},
+                      {"code", d.code},
+                      {"source", "zolt"},
+                      {"message", d.message}};
+        json related = json::array();
+        const auto relate = [&](const SourcePlace& where, const std::string& message) {
+            related.push_back(
+                {{"location",
+                  {{"uri", where.file == 0 ? uri : uriOfName(map.fileNames[where.file])},
+                   {"range", placeRange(map, where, positions)}}},
+                 {"message", message}});
+        };
+        if (d.related) {
+            relate(*d.related, d.relatedMessage);
+        }
+        for (std::uint32_t use = d.use; use != SourceMap::kNoUse; use = map.uses[use - 1].parent) {
+            relate(map.uses[use - 1].place,
+                   "in the expansion of macro " + map.uses[use - 1].name + " used here");
+        }
+        if (!related.empty()) {
+            entry["relatedInformation"] = std::move(related);
+        }
+        byFile[d.place.file].push_back(std::move(entry));
+        ++published;
+    }
+    std::vector<std::string> others;
+    for (auto& [file, diagnostics] : byFile) {
+        const std::string fileUri = file == 0 ? uri : uriOfName(map.fileNames[file]);
+        json params = {{"uri", fileUri}, {"diagnostics", std::move(diagnostics)}};
+        if (file == 0) {
+            params["version"] = document.version;
+        } else {
+            others.push_back(fileUri);
+        }
+        out.push_back({{"jsonrpc", "2.0"},
+                       {"method", "textDocument/publishDiagnostics"},
+                       {"params", std::move(params)}});
+    }
+    clearOthers(document, others, out);
+}
+
+json LanguageServer::extendedRequest(const std::string& method, const json& params,
+                                     const Document& document) {
+    const SourceMap& map = document.front->map;
+    const std::string& text = map.fileTexts[0];
+    const std::size_t offset = offsetOf(*document.positions, params.at("position"));
+    const std::int64_t lineNumber =
+        offset == std::string_view::npos ? 0 : map.lineAt(0, std::min(offset, text.size()));
+    const std::string_view line = map.lineText(0, lineNumber);
+    const auto column = static_cast<std::uint32_t>(
+        lineNumber > 0
+            ? std::min(offset - static_cast<std::size_t>(line.data() - text.data()), line.size())
+            : 0);
+    if (method == "textDocument/hover") {
+        // The value an expression in braces stands for, as the plain source writes it.
+        const std::size_t open = line.substr(0, column + 1).rfind('{');
+        const std::size_t close = open == std::string_view::npos ? open : line.find('}', open);
+        if (open == std::string_view::npos || close == std::string_view::npos || close < column ||
+            !document.analysis) {
+            return nullptr;
+        }
+        const std::int64_t plainLine = map.plainLineOf(0, lineNumber);
+        const Span value = map.standingFor(plainLine, static_cast<std::uint32_t>(open));
+        if (plainLine == 0 || value.end == value.begin ||
+            !hasLine(document.analysis->record, plainLine)) {
+            return nullptr;
+        }
+        std::string_view plain = lineText(*document.analysis, plainLine);
+        plain = plain.substr(std::min<std::size_t>(value.begin, plain.size()));
+        plain = plain.substr(0, std::min<std::size_t>(value.end - value.begin, plain.size()));
+        const std::string expression(line.substr(open, close + 1 - open));
+        if (const auto number = readNumber(plain)) {
+            return markdown("`" + expression + "` = " + formatValue(*number, '0') +
+                            "; the plain source writes `" + std::string(plain) + "`");
+        }
+        return markdown("`" + expression + "`: the plain source writes `" + std::string(plain) +
+                        "`, a reference zoltas resolves");
+    }
+    if (method == "textDocument/completion") {
+        json items = json::array();
+        const std::string_view before = line.substr(0, column);
+        const bool firstToken = !before.empty() && before[0] == '\t' &&
+                                before.substr(1).find_first_of(" \t;") == std::string_view::npos;
+        if (firstToken) {
+            for (const std::string& macro : document.front->macros) {
+                items.push_back({{"label", macro.substr(0, macro.find(' '))},
+                                 {"kind", 15},
+                                 {"detail", "macro " + macro}});
+            }
+            for (const InstructionRow& row : instructionTable()) {
+                items.push_back({{"label", row.mnemonic}, {"kind", 14}});
+            }
+        }
+        return items;
+    }
+    // Definitions, references, symbols and renaming answer from the plain source's lines, which
+    // are not the document's: none yet for an extended document.
+    if (method == "textDocument/references" || method == "textDocument/documentSymbol") {
+        return json::array();
+    }
+    return nullptr;
+}
+
 void LanguageServer::notification(const std::string& method, const json& params,
                                   std::vector<json>& out) {
     if (method == "exit") {
@@ -732,12 +932,16 @@ void LanguageServer::notification(const std::string& method, const json& params,
             return;
         }
         Document& document = found->second;
-        std::string text =
-            changedText(*document.analysis, *document.positions, params.at("contentChanges"));
+        const std::string& before =
+            document.front ? document.front->map.fileTexts[0] : document.analysis->text;
+        std::string text = changedText(before, *document.positions, params.at("contentChanges"));
         document.version = params.at("/textDocument/version"_json_pointer).get<std::int64_t>();
         analyze(uri, document, std::move(text), out);
     } else if (method == "textDocument/didClose") {
         const std::string uri = params.at("/textDocument/uri"_json_pointer).get<std::string>();
+        if (const auto found = documents_.find(uri); found != documents_.end()) {
+            clearOthers(found->second, {}, out);
+        }
         documents_.erase(uri);
         out.push_back({{"jsonrpc", "2.0"},
                        {"method", "textDocument/publishDiagnostics"},
@@ -781,6 +985,9 @@ json LanguageServer::request(const std::string& method, const json& params) {
         throw ProtocolError{kMethodNotFound, "no method " + method};
     }
     Document& doc = document(params);
+    if (doc.front) {
+        return extendedRequest(method, params, doc);
+    }
     const DocumentView view(*doc.analysis, *doc.positions,
                             params.at("/textDocument/uri"_json_pointer).get<std::string>());
     if (method == "textDocument/hover") {

@@ -10,6 +10,7 @@
 
 #include "base/file_system.h"
 #include "tools/common/analysis.h"
+#include "tools/front_end/front_end.h"
 #include "tools/lsp/positions.h"
 
 namespace zoltas {
@@ -37,7 +38,11 @@ class LanguageServer {
     struct Document {
         std::int64_t version = 0;
         std::unique_ptr<Analysis> analysis;
-        std::unique_ptr<ProtocolPositions> positions;  // of the analysed text
+        std::unique_ptr<ProtocolPositions> positions;  // of the document's text
+        // A document that uses the front end's extensions: the analysis is of the plain source it
+        // stands for, and the document's own text is the map's first file.
+        std::unique_ptr<FrontEndResult> front;
+        std::vector<std::string> alsoPublished;  // the other files' URIs given its diagnostics
     };
 
     nlohmann::json request(const std::string& method, const nlohmann::json& params);
@@ -46,6 +51,14 @@ class LanguageServer {
     // Analyses `text` as the document's new text and publishes its diagnostics.
     void analyze(const std::string& uri, Document& document, std::string text,
                  std::vector<nlohmann::json>& out);
+    // The same for a document that uses the extensions: diagnostics for each file they are in.
+    void analyzeExtended(const std::string& uri, Document& document, std::string text,
+                         std::vector<nlohmann::json>& out);
+    // Clears the diagnostics given to other files for `document`, but those in `keep`.
+    void clearOthers(Document& document, const std::vector<std::string>& keep,
+                     std::vector<nlohmann::json>& out);
+    nlohmann::json extendedRequest(const std::string& method, const nlohmann::json& params,
+                                   const Document& document);
     Document& document(const nlohmann::json& params);
 
     FileSystem& files_;
