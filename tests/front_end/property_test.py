@@ -932,12 +932,14 @@ def check(case, zolt, zoltas, folder):
         plain = f.read()
     with open(os.path.join(folder, "src", "main.asm"), "rb") as f:
         original = f.read().replace(b"\r\n", b"\n")
-    if case.expect == "plain" and plain != original:
+    # Line ends aside: CR LF may come back as LF.
+    plain_lines = plain.replace(b"\r\n", b"\n")
+    if case.expect == "plain" and plain_lines != original:
         raise Failure("zolt pp did not write a source without extensions back as it was")
     if case.flat:
         # Each line at its number, after one line for each -D: as it was, or as a comment
         # (a line with a brace may hold an expression).
-        written = plain.split(b"\n")[len(case.defines):]
+        written = plain_lines.split(b"\n")[len(case.defines):]
         lines = original.split(b"\n")
         if len(written) != len(lines):
             raise Failure(f"zolt pp wrote {len(written)} lines after the -D lines for a main "
@@ -986,7 +988,8 @@ def main():
                                                  seeds)):
             if failure:
                 print(failure)
-                print(f"again: {sys.argv[0]} ZOLT ZOLTAS --seed {seed} --count 1")
+                print(f"again: {sys.argv[0]} {args.zolt} {args.zoltas} --seed {seed} "
+                      f"--count 1")
                 pool.shutdown(wait=True, cancel_futures=True)
                 sys.exit(1)
     print(f"{args.count} sources in {time.monotonic() - started:.1f} s: zolt pp then zoltas "
