@@ -329,17 +329,20 @@ class Generator:
         if kind == 10:
             return ".d " + self.reference()
         if kind == 11:
+            # ".d{5}": the argument starts at the fourth character, after the brace.
             return self.r.choice([".a x", ".a {", ".a ;", ".z 'it's'", ".s \"a;b\"",
-                                  ".s '{3}'", ".z \"", ".s 'x'", ".z '{1} ; not a comment'"])
+                                  ".s '{3}'", ".z \"", ".s 'x'", ".z '{1} ; not a comment'",
+                                  ".d{5}", ".a \xe9", ".s 'd\xe9j\xe0'"])
         if kind == 12:
-            return self.r.choice(["; comment {1} .if", ";", "ab", "x", "", "; .macro x"])
+            return self.r.choice(["; comment {1} .if", ";", "ab", "x", "", "; .macro x",
+                                  "; \xe9t\xe9 \x00 \xff"])
         if kind == 13:
             return self.r.choice(QUIET_DIRECTIVES)
         if kind == 14:
             return self.r.choice(IGNORED_DIRECTIVES)
         if kind == 15:
             return self.r.choice([".align", ".rel +3", ".rel +$10", ".org 600", ".start",
-                                  ".lim 60000"])
+                                  ".lim 60000", ".org{600}"])
         if kind == 16 and self.outputs_named and self.chance(0.3):
             return self.r.choice([".out other.rom", ".binary", ".out x.out"])
         if kind == 17:
@@ -377,7 +380,7 @@ class Generator:
             self.define_constant(name, value)
             return
         expr = self.expression(3, word=True)
-        gap = self.r.choice(["", "", " ", "  "])
+        gap = self.r.choice(["", "", " ", "  ", "\t"])
         out.append(f".c {name}={gap}{self.braces(expr)}{self.comment_after()}")
         # Named only earlier and known values: known here; anything else only in words.
         self.define_constant(name, expr.value)
@@ -389,8 +392,9 @@ class Generator:
             expr = Expr(self.reference(), None, PRIMARY_LEVEL)
         if self.chance(0.5):
             return "\t" + self.cased(self.r.choice(TWO_WORD)) + self.r.choice(
-                [" ", "\t", ";"]) + self.braces(expr) + self.comment_after()
-        return ".d " + self.braces(expr) + self.comment_after()
+                [" ", "\t", ";", "\t  ", " \t"]) + self.braces(expr) + self.comment_after()
+        # The third character is skipped whatever it is.
+        return self.r.choice([".d ", ".d ", ".dw"]) + self.braces(expr) + self.comment_after()
 
     def layout_line(self, out):
         """.org, .rel or .lim with an expression over what is known here, kept small."""
@@ -399,8 +403,10 @@ class Generator:
             out.append(self.plain_line())
         elif kind == 0 and self.labels:
             label = self.cased(self.r.choice(self.labels))
-            out.append(self.r.choice([f".org {{/{label} + {self.r.randrange(64)}}}",
-                                      f".org {{hi(/{label}) * 256 + lo(/{label}) + 8}}"]))
+            # The character after ".org" is skipped whatever it is.
+            org = self.r.choice([".org ", ".org ", ".org\t", ".orgx", ".org="])
+            out.append(self.r.choice([f"{org}{{/{label} + {self.r.randrange(64)}}}",
+                                      f"{org}{{hi(/{label}) * 256 + lo(/{label}) + 8}}"]))
         elif kind == 1:
             out.append(f".org {{* + {self.r.randrange(40)}}}")
         elif kind == 2 and self.known_constants():
