@@ -93,8 +93,9 @@ class Expr:
 
 
 class Case:
-    def __init__(self, seed):
-        self.seed = seed
+    """A source: its files under src/, and how the programs are run on it."""
+
+    def __init__(self):
         self.files = {}  # path under src/ -> lines
         self.crlf = set()
         self.unterminated = set()
@@ -506,19 +507,18 @@ class Generator:
     # Macros.
 
     def macro_argument(self, kind):
+        """An argument for a parameter of that kind: "value", a number known here (for the
+        body's .if); "ref", a number or a symbol; "expr", an expression in braces; "text"."""
         if kind == "value":
             if self.known_constants() and self.chance(0.3):
-                name = self.r.choice(self.known_constants())
-                return "\\" + self.cased(name), self.constants[name.lower()]
+                return "\\" + self.cased(self.r.choice(self.known_constants()))
             value = self.small()
-            if self.chance(0.2):
-                return "-" + str(value), wrap32(-value)
-            return self.number_text(value), value
+            return "-" + str(value) if self.chance(0.2) else self.number_text(value)
         if kind == "ref":
-            return self.reference(), None
+            return self.reference()
         if kind == "expr":
-            return self.braces(self.expression(2, word=True)), None
-        return self.r.choice(["abc", "\"a,b\"", "'x;y'", "(1, 2)", "{}", "hello world"]), None
+            return self.braces(self.expression(2, word=True))
+        return self.r.choice(["abc", "\"a,b\"", "'x;y'", "(1, 2)", "{}", "hello world"])
 
     def macro_body(self, parameters, path):
         body = []
@@ -603,7 +603,7 @@ class Generator:
             if outer and self.chance(0.5):
                 arguments.append("{" + self.r.choice(outer) + "}")
             else:
-                arguments.append(self.macro_argument(kind)[0])
+                arguments.append(self.macro_argument(kind))
         if count is not None:
             while len(arguments) < count:
                 arguments.append("1")
@@ -695,7 +695,7 @@ class Generator:
 
 def make_case(seed):
     r = random.Random(seed)
-    case = Case(seed)
+    case = Case()
     g = Generator(r, case)
     roll = r.random()
     case.expect = "plain" if roll < 0.15 else "valid" if roll < 0.85 else "error"
