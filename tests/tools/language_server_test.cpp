@@ -407,12 +407,31 @@ TEST(LanguageServer, ExtendedDocument) {
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items[0]["label"], "put");
 
-    // Fixed, the included file's diagnostics are cleared.
-    files.files["/w/lib.inc"] = ".macro put v\n\tlda {v}\n.mend\n";
-    const std::vector<json> fixed = open(".include \"lib.inc\"\n\tput 5\n; end\n");
+    // Fixed, the included file's diagnostics are cleared. Definition and references reach
+    // across files: the label of the included file.
+    files.files["/w/lib.inc"] = ".macro put v\n\tlda {v}\n.mend\nhelper:\n\tnop\n";
+    const std::vector<json> fixed =
+        open(".include \"lib.inc\"\n\tjmp /helper\n\tput {/helper}\n; end\n");
     ASSERT_EQ(fixed.size(), 2u);
     EXPECT_EQ(fixed[1]["params"]["uri"], "file:///w/lib.inc");
     EXPECT_EQ(fixed[1]["params"]["diagnostics"], json::array());
+    const json definition = request("textDocument/definition", 1, 8)["result"];
+    EXPECT_EQ(definition["uri"], "file:///w/lib.inc");
+    EXPECT_EQ(definition["range"]["start"], json({{"line", 3}, {"character", 0}}));
+    json references = server.handle(
+        {{"jsonrpc", "2.0"},
+         {"id", 2},
+         {"method", "textDocument/references"},
+         {"params",
+          {{"textDocument", {{"uri", uri}}},
+           {"position", {{"line", 3 - 1}, {"character", 7}}},
+           {"context", {{"includeDeclaration", true}}}}}})[0]["result"];
+    // The declaration, the jmp, and the operand the macro wrote from its argument (in its body).
+    ASSERT_EQ(references.size(), 3u) << references.dump();
+    EXPECT_EQ(references[1]["uri"], uri);
+    EXPECT_EQ(references[1]["range"]["start"], json({{"line", 1}, {"character", 5}}));
+    EXPECT_EQ(references[2]["uri"], "file:///w/lib.inc");
+
 }
 
 }  // namespace

@@ -89,6 +89,14 @@ std::optional<std::string> readFileNamed(ToolContext& context, const SourceMap& 
     return std::nullopt;
 }
 
+// Refuses to replace `read`, a file the front end read, with an output:
+//   Write error: Won't replace "<read>", which the source includes, with "<output>"
+void refuseToReplace(ToolContext& context, const std::string& read, const std::string& output) {
+    context.err << "Write error: Won't replace \"" << read << "\", which the source reads, with \""
+                << output << "\"\n";
+    context.status = 1;
+}
+
 // A name as make reads it in a rule: blanks, "#" and "$" escaped.
 std::string makeName(std::string_view name) {
     std::string text;
@@ -139,9 +147,7 @@ void runBuild(ToolContext& context, const BuildArguments& args) {
     const OutputPlan& plan = analysis.result.plan;
     for (const std::string& name : plan.names) {
         if (const auto read = readFileNamed(context, front->map, name)) {
-            context.err << "Write error: Won't replace \"" << *read
-                        << "\", which the source includes, with the output \"" << name << "\"\n";
-            context.status = 1;
+            refuseToReplace(context, *read, name);
             return;
         }
     }
@@ -181,9 +187,7 @@ void runBuild(ToolContext& context, const BuildArguments& args) {
             bytes = std::move(crlf);
         }
 #endif
-        if (!context.files.writeFileAtomically(name, bytes)) {
-            context.err << "Write error: \"" << name
-                        << "\" could not be written; an existing file is left as it was\n";
+        if (!writeWholeFile(context, name, bytes)) {
             context.status = 1;
             return;
         }
@@ -200,9 +204,7 @@ void runBuild(ToolContext& context, const BuildArguments& args) {
             }
         }
         rule += '\n';
-        if (!context.files.writeFileAtomically(*args.deps, rule)) {
-            context.err << "Write error: \"" << *args.deps
-                        << "\" could not be written; an existing file is left as it was\n";
+        if (!writeWholeFile(context, *args.deps, rule)) {
             context.status = 1;
         }
     }
@@ -222,14 +224,10 @@ void runPp(ToolContext& context, const PpArguments& args) {
         return;
     }
     if (const auto read = readFileNamed(context, front->map, *args.output)) {
-        context.err << "Write error: Won't replace \"" << *read
-                    << "\", which the front end reads, with the plain source\n";
-        context.status = 1;
+        refuseToReplace(context, *read, *args.output);
         return;
     }
-    if (!context.files.writeFileAtomically(*args.output, front->plain)) {
-        context.err << "Write error: \"" << *args.output
-                    << "\" could not be written; an existing file is left as it was\n";
+    if (!writeWholeFile(context, *args.output, front->plain)) {
         context.status = 1;
     }
 }

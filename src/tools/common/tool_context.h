@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "base/file_system.h"
 
@@ -21,6 +22,19 @@ struct ToolContext {
     // The exit status that the chosen subcommand leaves: 0, or 1 after any failure.
     int status = 0;
 };
+
+// Replaces `name` with `bytes` whole, or leaves it as it was and says so on the error stream:
+//   Write error: "<name>" could not be written; an existing file is left as it was
+// Returns whether it was written.
+[[nodiscard]] inline bool writeWholeFile(ToolContext& context, const std::string& name,
+                                         std::string_view bytes) {
+    if (context.files.writeFileAtomically(name, bytes)) {
+        return true;
+    }
+    context.err << "Write error: \"" << name
+                << "\" could not be written; an existing file is left as it was\n";
+    return false;
+}
 
 }  // namespace zoltas
 

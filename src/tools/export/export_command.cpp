@@ -388,12 +388,7 @@ bool writeOutput(const ExportArguments& args, const std::string& bytes, ToolCont
             return false;
         }
     }
-    if (!context.files.writeFileAtomically(*args.output, bytes)) {
-        context.err << "Write error: \"" << *args.output
-                    << "\" could not be written; an existing file is left as it was\n";
-        return false;
-    }
-    return true;
+    return writeWholeFile(context, *args.output, bytes);
 }
 
 int runExport(const ExportArguments& args, ToolContext& context) {

@@ -34,6 +34,11 @@ constexpr std::size_t kLargestPlain = std::size_t{1} << 30;
 constexpr std::int64_t kMostExpandedLines = std::int64_t{1} << 22;
 
 constexpr std::string_view kCommandLine = "<command-line>";
+constexpr std::string_view kUnclosedBrace = "No \"}\" closes this \"{\"";
+
+std::string tooDeep() {
+    return "Includes and macro uses nest deeper than " + std::to_string(kDeepest);
+}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -883,7 +888,7 @@ void Expander::condition(Extension extension, std::string_view line, const Origi
         const std::size_t close = line.find('}', at);
         if (close == std::string_view::npos) {
             error(codes::expression, placeOf(origin, columns, at, line.size()), origin.use,
-                  "No \"}\" closes this \"{\"");
+                  std::string(kUnclosedBrace));
             return false;
         }
         if (!onlyCommentFrom(line, close + 1)) {
@@ -970,8 +975,7 @@ void Expander::include(std::string_view line, const Origin& origin, const Frame&
     const SourcePlace where = placeOf(origin, columns, at, close + 1);
     const std::string path(line.substr(at + 1, close - at - 1));
     if (frames_.size() > kDeepest) {
-        error(codes::include, where, origin.use,
-              "Includes and macro uses nest deeper than " + std::to_string(kDeepest));
+        error(codes::include, where, origin.use, tooDeep());
         return;
     }
     // Relative to the including file's folder, then to each -I folder in order.
@@ -1271,8 +1275,7 @@ void Expander::expand(const Macro& macro, std::string_view line, std::size_t arg
     const SourcePlace where = placeOf(origin, columns, 0, line.size());
     if (frames_.size() > kDeepest) {
         error(codes::macro, where, origin.use,
-              "Includes and macro uses nest deeper than " + std::to_string(kDeepest) +
-                  ": does macro " + macro.name + " use itself?");
+              tooDeep() + ": does macro " + macro.name + " use itself?");
         return;
     }
     const auto arguments = splitArguments(line.substr(argumentsColumn));
@@ -1407,7 +1410,7 @@ void Expander::emitPlain(std::string_view line, const Origin& origin, const Fram
     const std::size_t close = line.find('}', at);
     if (close == std::string_view::npos) {
         error(codes::expression, placeOf(origin, columns, at, line.size()), origin.use,
-              "No \"}\" closes this \"{\"");
+              std::string(kUnclosedBrace));
         emit(line, origin, columns);
         return;
     }

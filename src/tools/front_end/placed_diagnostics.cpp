@@ -21,10 +21,7 @@ std::vector<PlacedDiagnostic> placeDiagnostics(const FrontEndResult& front,
         one.code = diagnostic.code;
         one.place = front.map.place(diagnostic.line, diagnostic.span);
         one.use = front.map.useOf(diagnostic.line);
-        one.message = diagnostic.message;
-        if (diagnostic.afterFirstError) {
-            one.message += " (zoltas stops at the error it meets first and never reports this one)";
-        }
+        one.message = shownMessage(diagnostic);
         if (diagnostic.relatedLine > 0) {
             one.related = front.map.place(diagnostic.relatedLine, diagnostic.relatedSpan);
             one.relatedMessage = std::string(diagnostic.relatedMessage);
@@ -55,8 +52,7 @@ void writePlacedDiagnostics(std::ostream& out, const SourceMap& map,
         for (std::uint32_t use = diagnostic.use; use != SourceMap::kNoUse;
              use = map.uses[use - 1].parent) {
             const MacroUse& macroUse = map.uses[use - 1];
-            write(macroUse.place, Severity::note,
-                  "in the expansion of macro " + macroUse.name + " used here", "");
+            write(macroUse.place, Severity::note, expansionNote(macroUse), "");
         }
     }
 }
@@ -72,6 +68,10 @@ int writePlacedRunErrors(ToolContext& context, const FrontEndResult& front,
     writePlacedDiagnostics(context.err, front.map, placeDiagnostics(front, errors),
                            textStyleFor(context, context.errIsTerminal));
     return errors.empty() ? 0 : 1;
+}
+
+std::string expansionNote(const MacroUse& use) {
+    return "in the expansion of macro " + use.name + " used here";
 }
 
 }  // namespace zoltas

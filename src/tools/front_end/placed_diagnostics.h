@@ -27,6 +27,9 @@ void writePlacedDiagnostics(std::ostream& out, const SourceMap& map,
                             const std::vector<PlacedDiagnostic>& diagnostics,
                             const TextStyle& style);
 
+// The note at a use of a macro: "in the expansion of macro NAME used here".
+[[nodiscard]] std::string expansionNote(const MacroUse& use);
+
 // The errors of the run of `front`'s plain source, at their original places, on the error
 // stream; 1 when there was one, else 0.
 [[nodiscard]] int writePlacedRunErrors(ToolContext& context, const FrontEndResult& front,

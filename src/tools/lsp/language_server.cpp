@@ -15,6 +15,7 @@
 #include "source/syntax.h"
 #include "symbols/label_definition.h"
 #include "tools/common/diagnostic_text.h"
+#include "tools/front_end/expression.h"
 #include "tools/front_end/placed_diagnostics.h"
 #include "tools/lint/lint.h"
 #include "tools/lsp/directive_help.h"
@@ -823,8 +824,7 @@ void LanguageServer::analyzeExtended(const std::string& uri, Document& document,
             relate(*d.related, d.relatedMessage);
         }
         for (std::uint32_t use = d.use; use != SourceMap::kNoUse; use = map.uses[use - 1].parent) {
-            relate(map.uses[use - 1].place,
-                   "in the expansion of macro " + map.uses[use - 1].name + " used here");
+            relate(map.uses[use - 1].place, expansionNote(map.uses[use - 1]));
         }
         if (!related.empty()) {
             entry["relatedInformation"] = std::move(related);
@@ -902,8 +902,72 @@ json LanguageServer::extendedRequest(const std::string& method, const json& para
         }
         return items;
     }
-    // Definitions, references, symbols and renaming answer from the plain source's lines, which
-    // are not the document's: none yet for an extended document.
+    if ((method == "textDocument/definition" || method == "textDocument/references") &&
+        document.analysis) {
+        // The name under the cursor, written after "/" or "\\" (an operand, a .d word, a name
+        // in an expression) or defined by the line: found as zoltas finds it in the plain source.
+        std::optional<std::pair<bool, std::string_view>> wanted;
+        for (std::size_t at = std::min<std::size_t>(column, line.size()); at-- > 0;) {
+            if (line[at] == '/' || line[at] == '\\') {
+                std::size_t end = at + 1;
+                while (end < line.size() && !endsExpressionName(line[end])) {
+                    ++end;
+                }
+                if (end >= column && end > at + 1) {
+                    wanted = std::pair(line[at] == '\\', line.substr(at + 1, end - at - 1));
+                }
+                break;
+            }
+            if (endsExpressionName(line[at])) {
+                break;
+            }
+        }
+        if (!wanted && classifyLine(line) == LineClass::label && column < labelName(line).size()) {
+            wanted = std::pair(false, labelName(line));
+        }
+        if (!wanted && line.starts_with(".c ") && column < constantParts(line).name.size() + 3) {
+            wanted = std::pair(true, constantParts(line).name);
+        }
+        if (!wanted) {
+            return method == "textDocument/definition" ? json(nullptr) : json::array();
+        }
+        const Analysis& analysis = *document.analysis;
+        const auto& symbols = wanted->first ? analysis.record.constants : analysis.record.labels;
+        std::optional<std::size_t> target;
+        for (std::size_t i = 1; i < symbols.size() && !target; ++i) {
+            if (equalFolded(symbolName(analysis, symbols[i]), wanted->second)) {
+                target = symbols[i].reached;
+            }
+        }
+        if (!target) {
+            return method == "textDocument/definition" ? json(nullptr) : json::array();
+        }
+        std::vector<std::unique_ptr<ProtocolPositions>> positions;
+        const std::string uri = params.at("/textDocument/uri"_json_pointer).get<std::string>();
+        const auto location = [&](std::int64_t plainLine, Span span) {
+            const SourcePlace place = map.place(plainLine, span);
+            return json{{"uri", place.file == 0 ? uri : uriOfName(map.fileNames[place.file])},
+                        {"range", placeRange(map, place, positions)}};
+        };
+        const SymbolRecord& symbol = symbols[*target];
+        if (method == "textDocument/definition") {
+            return location(symbol.line, symbol.span);
+        }
+        json found = json::array();
+        if (params.value("/context/includeDeclaration"_json_pointer, false)) {
+            found.push_back(location(symbol.line, symbol.span));
+        }
+        const auto& references =
+            wanted->first ? analysis.record.constantReferences : analysis.record.labelReferences;
+        for (const ReferenceRecord& reference : references) {
+            if (reference.symbol == target) {
+                found.push_back(location(reference.line, reference.token));
+            }
+        }
+        return found;
+    }
+    // Symbols and renaming answer from the plain source's lines, which are not the document's:
+    // none yet for an extended document.
     if (method == "textDocument/references" || method == "textDocument/documentSymbol") {
         return json::array();
     }
