@@ -341,9 +341,8 @@ class Expander {
                  const ColumnMap* columns);
     void defineMacro(std::string_view line, const Origin& origin, const ColumnMap* columns);
     void expand(const Macro& macro, std::string_view line, std::size_t argumentsColumn,
-                const Origin& origin, const Frame& frame, const ColumnMap* columns);
-    void emitPlain(std::string_view line, const Origin& origin, const Frame& frame,
-                   const ColumnMap* columns);
+                const Origin& origin, const ColumnMap* columns);
+    void emitPlain(std::string_view line, const Origin& origin, const ColumnMap* columns);
     void emitAsComment(std::string_view line, const Origin& origin, const ColumnMap* columns);
     void emit(std::string_view text, const Origin& origin, const ColumnMap* columns,
               bool commented = false);
@@ -433,7 +432,6 @@ class NowScope : public ExpressionScope {
         const AssemblyState& state = layout.state();
         const SymbolTable& table = kind == SymbolKind::label ? state.labels : state.constants;
         const std::optional<std::size_t> index = table.findName(name);
-        const char* what = kind == SymbolKind::label ? "label" : "constant";
         if (!index) {
             later = true;
             failure = std::string(kind == SymbolKind::label ? "Label \"" : "Constant \"") +
@@ -449,7 +447,6 @@ class NowScope : public ExpressionScope {
                       placeWords() + " may name only values known before it";
             return std::nullopt;
         }
-        (void)what;
         expander_.result_.namedByExpressions.push_back(line);
         // The built-in AssembleAddress holds the address of the line being read.
         return *index == 0 ? state.address : table.values[*index];
@@ -863,11 +860,11 @@ void Expander::take(std::string_view line, const Origin& origin, Frame& frame,
         const auto it = maybe ? macroByName_.find(folded(mnemonic)) : macroByName_.end();
         if (it != macroByName_.end()) {
             const std::size_t arguments = std::min(end + 1, line.size());
-            expand(*it->second, line, arguments, origin, frame, columns);
+            expand(*it->second, line, arguments, origin, columns);
             return;
         }
     }
-    emitPlain(line, origin, frame, columns);
+    emitPlain(line, origin, columns);
 }
 
 void Expander::condition(Extension extension, std::string_view line, const Origin& origin,
@@ -1268,8 +1265,7 @@ void withLocals(MadeText& line, const Macro& macro, std::string_view suffix, Mad
 }
 
 void Expander::expand(const Macro& macro, std::string_view line, std::size_t argumentsColumn,
-                      const Origin& origin, const Frame& frame, const ColumnMap* columns) {
-    (void)frame;
+                      const Origin& origin, const ColumnMap* columns) {
     result_.extended = true;
     emitAsComment(line, origin, columns);
     const SourcePlace where = placeOf(origin, columns, 0, line.size());
@@ -1354,9 +1350,7 @@ void Expander::emitAsComment(std::string_view line, const Origin& origin,
     emit(commented_, origin, composeInto(composed_, shifted, columns));
 }
 
-void Expander::emitPlain(std::string_view line, const Origin& origin, const Frame& frame,
-                         const ColumnMap* columns) {
-    (void)frame;
+void Expander::emitPlain(std::string_view line, const Origin& origin, const ColumnMap* columns) {
     if (line.find('{') == std::string_view::npos) {
         emit(line, origin, columns);
         return;
