@@ -101,7 +101,7 @@ void writeSymbolTable(std::ostream& out, const Analysis& analysis, const FrontEn
                 placeWidth = std::max(placeWidth, placeOf((*table)[i]).size());
             }
         }
-        text += "value    place";
+        text += "value  place";
         pad(5, placeWidth);
         text += "  uses  notes\n";
     } else {
