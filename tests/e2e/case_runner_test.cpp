@@ -202,9 +202,18 @@ TEST_P(CaseTest, MatchesExpectedOutput) {
         // command line shows.
         std::string windowsPath = "Z:" + program();
         std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+        // zolt build writes zoltas's CROM file, a text file, as zoltas does; its make rule (-M)
+        // is written as it is.
+        const bool build = c.program == "zolt" && !c.args.empty() && c.args[0] == "build";
+        std::string deps;
+        for (std::size_t i = 0; build && i + 1 < c.args.size(); ++i) {
+            if (c.args[i] == "-M" || c.args[i] == "--deps") {
+                deps = c.args[i + 1];
+            }
+        }
         for (auto& [name, bytes] : c.expectedFiles) {
-            if (c.program == "zoltas" && c.sources.count(name) == 0 && name.rfind("HI_", 0) != 0 &&
-                name.rfind("LO_", 0) != 0) {
+            if ((c.program == "zoltas" || (build && name != deps)) && c.sources.count(name) == 0 &&
+                name.rfind("HI_", 0) != 0 && name.rfind("LO_", 0) != 0) {
                 bytes = withCrLf(bytes);
             }
             const std::string header = "Command line: zoltas ";
