@@ -418,20 +418,112 @@ TEST(LanguageServer, ExtendedDocument) {
     const json definition = request("textDocument/definition", 1, 8)["result"];
     EXPECT_EQ(definition["uri"], "file:///w/lib.inc");
     EXPECT_EQ(definition["range"]["start"], json({{"line", 3}, {"character", 0}}));
-    json references = server.handle(
-        {{"jsonrpc", "2.0"},
-         {"id", 2},
-         {"method", "textDocument/references"},
-         {"params",
-          {{"textDocument", {{"uri", uri}}},
-           {"position", {{"line", 3 - 1}, {"character", 7}}},
-           {"context", {{"includeDeclaration", true}}}}}})[0]["result"];
+    json references = server.handle({{"jsonrpc", "2.0"},
+                                     {"id", 2},
+                                     {"method", "textDocument/references"},
+                                     {"params",
+                                      {{"textDocument", {{"uri", uri}}},
+                                       {"position", {{"line", 3 - 1}, {"character", 7}}},
+                                       {"context", {{"includeDeclaration", true}}}}}})[0]["result"];
     // The declaration, the jmp, and the operand the macro wrote from its argument (in its body).
     ASSERT_EQ(references.size(), 3u) << references.dump();
     EXPECT_EQ(references[1]["uri"], uri);
     EXPECT_EQ(references[1]["range"]["start"], json({{"line", 1}, {"character", 5}}));
     EXPECT_EQ(references[2]["uri"], "file:///w/lib.inc");
+}
 
+}  // namespace
+}  // namespace zoltas
+
+namespace zoltas {
+namespace {
+
+// What one message of the server publishes: the URI and the messages of its diagnostics.
+std::vector<std::pair<std::string, std::vector<std::string>>> publishedBy(
+    const std::vector<json>& out) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> published;
+    for (const json& message : out) {
+        std::vector<std::string> messages;
+        for (const json& diagnostic : message["params"]["diagnostics"]) {
+            messages.push_back(diagnostic["message"]);
+        }
+        published.emplace_back(message["params"]["uri"], messages);
+    }
+    return published;
+}
+
+// An included file's diagnostics from the document that includes it: an editor that opens the
+// file itself has its own there, never cleared nor replaced by the including document's, and
+// gets them back once it closes it; a file included twice holds those of both readings.
+TEST(LanguageServer, IncludedFileDiagnosticsLeaveAnOpenFileItsOwn) {
+    MemoryFileSystem files;
+    files.files["/w/lib.inc"] = ".if {defined(\\ONCE)}\n\tfoo\n.fi\n.c ONCE=1\n\tbar\n";
+    LanguageServer server(files);
+    (void)server.handle({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}});
+    const std::string prog = "file:///w/prog.asm";
+    const std::string lib = "file:///w/lib.inc";
+    int version = 0;
+    const auto open = [&](const std::string& uri, const std::string& text) {
+        return publishedBy(server.handle(
+            {{"jsonrpc", "2.0"},
+             {"method", "textDocument/didOpen"},
+             {"params", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", text}}}}}}));
+    };
+    const auto change = [&](const std::string& uri, const std::string& text) {
+        return publishedBy(
+            server.handle({{"jsonrpc", "2.0"},
+                           {"method", "textDocument/didChange"},
+                           {"params",
+                            {{"textDocument", {{"uri", uri}, {"version", ++version}}},
+                             {"contentChanges", json::array({{{"text", text}}})}}}}));
+    };
+    const auto close = [&](const std::string& uri) {
+        return publishedBy(server.handle({{"jsonrpc", "2.0"},
+                                          {"method", "textDocument/didClose"},
+                                          {"params", {{"textDocument", {{"uri", uri}}}}}}));
+    };
+    using Published = std::vector<std::pair<std::string, std::vector<std::string>>>;
+    const std::string twice = ".include \"lib.inc\"\n.include \"lib.inc\"\n";
+    const auto both = open(prog, twice);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[1].first, lib);
+    // "bar" of the first reading, then "foo", "ONCE" twice and "bar" of the second.
+    EXPECT_EQ(both[1].second.size(), 5u);
+    EXPECT_EQ(open(lib, "\tbaz\n"), Published({{lib, {"Invalid instruction baz!"}}}));
+    EXPECT_EQ(change(prog, twice + "; edited\n"), Published({{prog, {}}}));
+    EXPECT_EQ(change(prog, "\tnop\n"), Published({{prog, {}}}));
+    EXPECT_EQ(change(prog, twice), Published({{prog, {}}}));
+    EXPECT_EQ(close(lib), Published({{lib, both[1].second}}));
+    EXPECT_EQ(close(prog), Published({{lib, {}}, {prog, {}}}));
+}
+
+// The thousand diagnostics published are counted over all the files, errors kept first.
+TEST(LanguageServer, PublishesAtMostAThousandDiagnosticsOverTheIncludedFiles) {
+    MemoryFileSystem files;
+    std::string many;
+    for (int i = 0; i < 1500; ++i) {
+        many += "dup:\n";
+    }
+    files.files["/w/lib.inc"] = many;
+    LanguageServer server(files);
+    (void)server.handle({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}});
+    const std::vector<json> out =
+        server.handle({{"jsonrpc", "2.0"},
+                       {"method", "textDocument/didOpen"},
+                       {"params",
+                        {{"textDocument",
+                          {{"uri", "file:///w/prog.asm"},
+                           {"version", 1},
+                           {"text", ".include \"lib.inc\"\n\tfoo {1}\n"}}}}}});
+    ASSERT_EQ(out.size(), 2u);
+    const json& own = out[0]["params"]["diagnostics"];
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0]["code"], "invalid-instruction");
+    const json& there = out[1]["params"]["diagnostics"];
+    ASSERT_EQ(there.size(), 1000u);
+    EXPECT_EQ(there[999]["severity"], 3);
+    EXPECT_EQ(there[999]["message"],
+              "2000 more errors and warnings are not shown here; zolt check lists them all");
 }
 
 }  // namespace

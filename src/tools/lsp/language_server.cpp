@@ -652,26 +652,11 @@ std::string changedText(const std::string& text, const ProtocolPositions& positi
 // The most diagnostics published for one document; one more line says how many are left out.
 constexpr std::size_t kMostPublished = 1000;
 
-void LanguageServer::analyze(const std::string& uri, Document& document, std::string text,
-                             std::vector<json>& out) {
-    if (usesExtensions(text)) {
-        analyzeExtended(uri, document, std::move(text), out);
-        return;
-    }
-    clearOthers(document, {}, out);
-    document.front.reset();
-    // The old record goes first: a large document's two records would double the memory.
-    document.positions.reset();
-    document.analysis.reset();
-    LintedSource linted = lintSource(files_, nameOfUri(uri), std::move(text), {}, true);
-    document.analysis = std::make_unique<Analysis>(std::move(linted.analysis));
-    document.positions = std::make_unique<ProtocolPositions>(document.analysis->text);
-    const DocumentView view(*document.analysis, *document.positions, uri);
-    json diagnostics = json::array();
-    const std::vector<Diagnostic>& found = linted.diagnostics;
-    // Past the bound, errors are kept before warnings; what is kept stays in the order of the
-    // lines. An editor shows no more than a reader could go through, and a reply of every
-    // diagnostic of a huge document would take the server's memory with it.
+// Which of `found` are published. Past the bound, errors are kept before warnings; what is kept
+// stays in the order of the lines. An editor shows no more than a reader could go through, and a
+// reply of every diagnostic of a huge document would take the server's memory with it.
+template <typename Found>
+std::vector<bool> publishedOf(const std::vector<Found>& found) {
     std::vector<bool> kept(found.size(), found.size() <= kMostPublished);
     if (found.size() > kMostPublished) {
         std::size_t room = kMostPublished;
@@ -684,6 +669,33 @@ void LanguageServer::analyze(const std::string& uri, Document& document, std::st
             }
         }
     }
+    return kept;
+}
+
+// The line said once, at the first diagnostic left out.
+std::string notShown(std::size_t found) {
+    return std::to_string(found - kMostPublished) +
+           " more errors and warnings are not shown here; zolt check lists them all";
+}
+
+void LanguageServer::analyze(const std::string& uri, Document& document, std::string text,
+                             std::vector<json>& out) {
+    if (usesExtensions(text)) {
+        analyzeExtended(uri, document, std::move(text), out);
+        return;
+    }
+    setOthers(document, {}, out);
+    document.front.reset();
+    // The old record goes first: a large document's two records would double the memory.
+    document.positions.reset();
+    document.analysis.reset();
+    LintedSource linted = lintSource(files_, nameOfUri(uri), std::move(text), {}, true);
+    document.analysis = std::make_unique<Analysis>(std::move(linted.analysis));
+    document.positions = std::make_unique<ProtocolPositions>(document.analysis->text);
+    const DocumentView view(*document.analysis, *document.positions, uri);
+    json diagnostics = json::array();
+    const std::vector<Diagnostic>& found = linted.diagnostics;
+    const std::vector<bool> kept = publishedOf(found);
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (!kept[i]) {
             continue;
@@ -708,9 +720,7 @@ void LanguageServer::analyze(const std::string& uri, Document& document, std::st
         diagnostics.push_back({{"range", view.range(first.line, first.span)},
                                {"severity", 3},
                                {"source", "zolt"},
-                               {"message", std::to_string(found.size() - kMostPublished) +
-                                               " more errors and warnings are not shown here; "
-                                               "zolt check lists them all"}});
+                               {"message", notShown(found.size())}});
     }
     out.push_back(
         {{"jsonrpc", "2.0"},
@@ -762,16 +772,40 @@ json placeRange(const SourceMap& map, const SourcePlace& place,
     return {{"start", at(place.span.begin)}, {"end", at(place.span.end)}};
 }
 
-void LanguageServer::clearOthers(Document& document, const std::vector<std::string>& keep,
-                                 std::vector<json>& out) {
-    for (const std::string& uri : document.alsoPublished) {
-        if (std::find(keep.begin(), keep.end(), uri) == keep.end()) {
-            out.push_back({{"jsonrpc", "2.0"},
-                           {"method", "textDocument/publishDiagnostics"},
-                           {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
+void LanguageServer::setOthers(Document& document, std::map<std::string, json> others,
+                               std::vector<json>& out) {
+    std::vector<std::string> changed;
+    for (const auto& [uri, diagnostics] : document.others) {
+        const auto now = others.find(uri);
+        if (now == others.end() || now->second != diagnostics) {
+            changed.push_back(uri);
         }
     }
-    document.alsoPublished = keep;
+    for (const auto& [uri, diagnostics] : others) {
+        if (document.others.count(uri) == 0) {
+            changed.push_back(uri);
+        }
+    }
+    document.others = std::move(others);
+    for (const std::string& uri : changed) {
+        publishOther(uri, out);
+    }
+}
+
+void LanguageServer::publishOther(const std::string& uri, std::vector<json>& out) const {
+    if (documents_.count(uri) != 0) {
+        return;
+    }
+    json diagnostics = json::array();
+    for (const auto& [open, document] : documents_) {
+        if (const auto found = document.others.find(uri); found != document.others.end()) {
+            diagnostics = found->second;
+            break;
+        }
+    }
+    out.push_back({{"jsonrpc", "2.0"},
+                   {"method", "textDocument/publishDiagnostics"},
+                   {"params", {{"uri", uri}, {"diagnostics", std::move(diagnostics)}}}});
 }
 
 void LanguageServer::analyzeExtended(const std::string& uri, Document& document, std::string text,
@@ -792,19 +826,28 @@ void LanguageServer::analyzeExtended(const std::string& uri, Document& document,
     document.front = std::move(front);
     const SourceMap& map = document.front->map;
     document.positions = std::make_unique<ProtocolPositions>(map.fileTexts[0]);
-    // Each diagnostic goes to the file it is in; a file open in the editor has its own.
+    // Each diagnostic goes to the file it is in, a file included twice holding those of both
+    // readings; a file open in the editor has its own.
     std::vector<std::unique_ptr<ProtocolPositions>> positions;
-    std::map<std::uint32_t, json> byFile;
-    byFile[0] = json::array();
-    std::size_t published = 0;
-    for (const PlacedDiagnostic& d : placed) {
-        if (published == kMostPublished) {
-            break;
+    const auto uriOf = [&](std::uint32_t file) {
+        return file == 0 ? uri : uriOfName(map.fileNames[file]);
+    };
+    json diagnostics = json::array();
+    std::map<std::string, json> others;
+    const auto into = [&](std::uint32_t file) -> json& {
+        if (file == 0) {
+            return diagnostics;
         }
-        const std::string fileUri =
-            d.place.file == 0 ? uri : uriOfName(map.fileNames[d.place.file]);
-        if (d.place.file != 0 &&
-            (map.fileNames[d.place.file] == "<command-line>" || documents_.count(fileUri) != 0)) {
+        json& list = others[uriOf(file)];
+        if (list.is_null()) {
+            list = json::array();
+        }
+        return list;
+    };
+    const std::vector<bool> kept = publishedOf(placed);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const PlacedDiagnostic& d = placed[i];
+        if (!kept[i] || (d.place.file != 0 && map.fileNames[d.place.file] == "<command-line>")) {
             continue;
         }
         json entry = {{"range", placeRange(map, d.place, positions)},
@@ -816,8 +859,7 @@ void LanguageServer::analyzeExtended(const std::string& uri, Document& document,
         const auto relate = [&](const SourcePlace& where, const std::string& message) {
             related.push_back(
                 {{"location",
-                  {{"uri", where.file == 0 ? uri : uriOfName(map.fileNames[where.file])},
-                   {"range", placeRange(map, where, positions)}}},
+                  {{"uri", uriOf(where.file)}, {"range", placeRange(map, where, positions)}}},
                  {"message", message}});
         };
         if (d.related) {
@@ -829,23 +871,22 @@ void LanguageServer::analyzeExtended(const std::string& uri, Document& document,
         if (!related.empty()) {
             entry["relatedInformation"] = std::move(related);
         }
-        byFile[d.place.file].push_back(std::move(entry));
-        ++published;
+        into(d.place.file).push_back(std::move(entry));
     }
-    std::vector<std::string> others;
-    for (auto& [file, diagnostics] : byFile) {
-        const std::string fileUri = file == 0 ? uri : uriOfName(map.fileNames[file]);
-        json params = {{"uri", fileUri}, {"diagnostics", std::move(diagnostics)}};
-        if (file == 0) {
-            params["version"] = document.version;
-        } else {
-            others.push_back(fileUri);
-        }
-        out.push_back({{"jsonrpc", "2.0"},
-                       {"method", "textDocument/publishDiagnostics"},
-                       {"params", std::move(params)}});
+    if (placed.size() > kMostPublished) {
+        const PlacedDiagnostic& first = placed[static_cast<std::size_t>(
+            std::find(kept.begin(), kept.end(), false) - kept.begin())];
+        into(first.place.file)
+            .push_back({{"range", placeRange(map, first.place, positions)},
+                        {"severity", 3},
+                        {"source", "zolt"},
+                        {"message", notShown(placed.size())}});
     }
-    clearOthers(document, others, out);
+    out.push_back(
+        {{"jsonrpc", "2.0"},
+         {"method", "textDocument/publishDiagnostics"},
+         {"params", {{"uri", uri}, {"version", document.version}, {"diagnostics", diagnostics}}}});
+    setOthers(document, std::move(others), out);
 }
 
 json LanguageServer::extendedRequest(const std::string& method, const json& params,
@@ -1003,13 +1044,16 @@ void LanguageServer::notification(const std::string& method, const json& params,
         analyze(uri, document, std::move(text), out);
     } else if (method == "textDocument/didClose") {
         const std::string uri = params.at("/textDocument/uri"_json_pointer).get<std::string>();
+        // Its diagnostics in other files go, and a document that includes it gives it its own.
+        std::map<std::string, json> others;
         if (const auto found = documents_.find(uri); found != documents_.end()) {
-            clearOthers(found->second, {}, out);
+            others = std::move(found->second.others);
         }
         documents_.erase(uri);
-        out.push_back({{"jsonrpc", "2.0"},
-                       {"method", "textDocument/publishDiagnostics"},
-                       {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
+        for (const auto& [other, diagnostics] : others) {
+            publishOther(other, out);
+        }
+        publishOther(uri, out);
     }
 }
 

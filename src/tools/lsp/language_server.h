@@ -42,7 +42,9 @@ class LanguageServer {
         // A document that uses the front end's extensions: the analysis is of the plain source it
         // stands for, and the document's own text is the map's first file.
         std::unique_ptr<FrontEndResult> front;
-        std::vector<std::string> alsoPublished;  // the other files' URIs given its diagnostics
+        // Its diagnostics in other files (the files it includes), by URI: published there while
+        // the editor does not have the file open itself.
+        std::map<std::string, nlohmann::json> others;
     };
 
     nlohmann::json request(const std::string& method, const nlohmann::json& params);
@@ -54,9 +56,13 @@ class LanguageServer {
     // The same for a document that uses the extensions: diagnostics for each file they are in.
     void analyzeExtended(const std::string& uri, Document& document, std::string text,
                          std::vector<nlohmann::json>& out);
-    // Clears the diagnostics given to other files for `document`, but those in `keep`.
-    void clearOthers(Document& document, const std::vector<std::string>& keep,
-                     std::vector<nlohmann::json>& out);
+    // Gives `document` the diagnostics `others` in other files, and publishes each file whose
+    // diagnostics that changes.
+    void setOthers(Document& document, std::map<std::string, nlohmann::json> others,
+                   std::vector<nlohmann::json>& out);
+    // Publishes the diagnostics of the file `uri` that no open document has: those an open
+    // document that includes it found there, else none. An open document's own are left alone.
+    void publishOther(const std::string& uri, std::vector<nlohmann::json>& out) const;
     nlohmann::json extendedRequest(const std::string& method, const nlohmann::json& params,
                                    const Document& document);
     Document& document(const nlohmann::json& params);
