@@ -179,8 +179,9 @@ int check(const CheckOptions& options, ToolContext& context) {
             if (front.failed()) {
                 file.placed = front.diagnostics;
             } else {
-                LintedSource linted =
-                    lintSource(context.files, name, front.plain, options.lint, false);
+                LintOptions lint = options.lint;
+                lint.lineName = [&front](std::int64_t line) { return nameOfLine(front.map, line); };
+                LintedSource linted = lintSource(context.files, name, front.plain, lint, false);
                 file.placed = placeDiagnostics(front, linted.diagnostics);
                 file.analysis = std::move(linted.analysis);
             }

@@ -70,6 +70,11 @@ int writePlacedRunErrors(ToolContext& context, const FrontEndResult& front,
     return errors.empty() ? 0 : 1;
 }
 
+std::string nameOfLine(const SourceMap& map, std::int64_t plainLine) {
+    const SourcePlace place = map.place(plainLine);
+    return "line " + std::to_string(place.line) + " of " + map.fileNames[place.file];
+}
+
 std::string expansionNote(const MacroUse& use) {
     return "in the expansion of macro " + use.name + " used here";
 }

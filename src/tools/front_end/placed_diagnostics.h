@@ -27,6 +27,10 @@ void writePlacedDiagnostics(std::ostream& out, const SourceMap& map,
                             const std::vector<PlacedDiagnostic>& diagnostics,
                             const TextStyle& style);
 
+// How a message names plain line `plainLine` of an extended source: at its place as written,
+// "line 4 of lib.asm".
+[[nodiscard]] std::string nameOfLine(const SourceMap& map, std::int64_t plainLine);
+
 // The note at a use of a macro: "in the expansion of macro NAME used here".
 [[nodiscard]] std::string expansionNote(const MacroUse& use);
 

@@ -94,6 +94,8 @@ bool looksEmpty(std::string_view text) {
 // own, the symbols', the references', the numbers', then where the run ended.
 class Linter {
   public:
+    explicit Linter(const LintOptions& options) : options_(options) {}
+
     void line(const AssemblyRecord& record, const LineRecord& line, std::string_view text) {
         if (line.lineClass == LineClass::notRead) {
             firstNotRead_ = firstNotRead_.value_or(line.number);
@@ -158,6 +160,10 @@ class Linter {
     }
 
   private:
+    [[nodiscard]] std::string lineName(std::int64_t line) const {
+        return options_.lineName ? options_.lineName(line) : "line " + std::to_string(line);
+    }
+
     void warn(std::string_view code, std::int64_t line, Span span, std::string message) {
         Diagnostic diagnostic;
         diagnostic.severity = Severity::warning;
@@ -305,8 +311,8 @@ class Linter {
                 const SymbolRecord& first = table[symbol.reached];
                 warn(codes::duplicateSymbol, symbol.line, symbol.span,
                      kind + " " + inQuotes(name) +
-                         " is defined again: references reach the first definition, on line " +
-                         std::to_string(first.line));
+                         " is defined again: references reach the first definition, on " +
+                         lineName(first.line));
                 out_->back().relatedLine = first.line;
                 out_->back().relatedSpan = first.span;
                 out_->back().relatedMessage = "first defined here";
@@ -395,8 +401,7 @@ class Linter {
         }
         if (record.passOneEnd == PassOneEnd::endDirective && firstUnread_) {
             warn(codes::codeAfterEnd, *firstUnread_, {},
-                 "zoltas stops reading at \".end\" on line " +
-                     std::to_string(record.passOneEndLine) +
+                 "zoltas stops reading at \".end\" on " + lineName(record.passOneEndLine) +
                      (unread_ == 1 ? ": this line is never read"
                                    : ": this line and the " + std::to_string(unread_ - 1) +
                                          " after it that hold code are never read"));
@@ -431,7 +436,8 @@ class Linter {
     }
 
     std::vector<Diagnostic>* out_ = nullptr;  // where warn puts a warning
-    const Analysis* analysis_ = nullptr;      // once the run is over
+    const LintOptions& options_;
+    const Analysis* analysis_ = nullptr;  // once the run is over
     std::vector<Diagnostic> lineWarnings_;
     std::vector<Diagnostic> numberWarnings_;
     // The lines whose reference names AssembleAddress, with the address where each starts.
@@ -505,7 +511,7 @@ bool isWarningName(std::string_view name) {
 
 LintedSource lintSource(FileSystem& files, const std::string& name, std::optional<std::string> text,
                         const LintOptions& options, bool keepLines) {
-    Linter linter;
+    Linter linter(options);
     LineUse lineUse;
     lineUse.hook = [&linter](const AssemblyRecord& record, const LineRecord& line,
                              std::string_view lineText) { linter.line(record, line, lineText); };

@@ -5,6 +5,7 @@
 // can reach) rather than restating them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <span>
@@ -35,6 +36,9 @@ inline constexpr std::string_view kIgnoreComment = "zolt-ignore";
 
 struct LintOptions {
     std::set<std::string, std::less<>> disabled;  // names switched off with -Wno-NAME
+    // How a message names another line of the source, "line N" unless given: the plain source
+    // of an extended one names it at its place in the files as written.
+    std::function<std::string(std::int64_t)> lineName;
 };
 
 struct LintedSource {

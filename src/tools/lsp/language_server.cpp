@@ -819,7 +819,9 @@ void LanguageServer::analyzeExtended(const std::string& uri, Document& document,
     if (front->failed()) {
         document.analysis = std::make_unique<Analysis>();
     } else {
-        LintedSource linted = lintSource(files_, name, front->plain, {}, false);
+        LintOptions lint;
+        lint.lineName = [&front](std::int64_t line) { return nameOfLine(front->map, line); };
+        LintedSource linted = lintSource(files_, name, front->plain, lint, false);
         placed = placeDiagnostics(*front, linted.diagnostics);
         document.analysis = std::make_unique<Analysis>(std::move(linted.analysis));
     }

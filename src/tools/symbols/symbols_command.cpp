@@ -42,7 +42,7 @@ std::size_t appendShownName(std::string& text, std::string_view name) {
 
 // The notes of a symbol named `name`, appended to `text` after two blanks when there are any.
 void appendNotes(std::string& text, const std::vector<SymbolRecord>& table, std::size_t i,
-                 std::string_view name, bool namedByExpressions) {
+                 std::string_view name, bool namedByExpressions, const FrontEndResult* front) {
     const SymbolRecord& symbol = table[i];
     const char* separator = "  ";
     const auto note = [&](std::string_view part) {
@@ -56,8 +56,14 @@ void appendNotes(std::string& text, const std::vector<SymbolRecord>& table, std:
     if (equalFolded(name, "AssembleAddress")) {
         note("unreachable: the built-in AssembleAddress is found first");
     } else if (symbol.reached != i) {
-        note("unreachable: defined first on line ");
-        appendDecimal(text, table[symbol.reached].line);
+        // An extended source's line at its place in the files as written.
+        if (front != nullptr) {
+            note("unreachable: defined first on " +
+                 nameOfLine(front->map, table[symbol.reached].line));
+        } else {
+            note("unreachable: defined first on line ");
+            appendDecimal(text, table[symbol.reached].line);
+        }
     } else if (!referenceCanReach(name)) {
         note("unreachable: no reference can name it");
     }
@@ -126,7 +132,7 @@ void writeSymbolTable(std::ostream& out, const Analysis& analysis, const FrontEn
                 appendDecimal(text, symbol.line, 6);
             }
             appendDecimal(text, symbol.uses, 6);
-            appendNotes(text, *table, i, name, named);
+            appendNotes(text, *table, i, name, named, front);
             text += '\n';
             // Written in blocks: a table has a row a symbol.
             if (text.size() >= kBlock) {
