@@ -290,11 +290,37 @@ class Layout : public RunListener {
 enum class ExpressionUse : std::uint8_t { word, constant, layout };
 
 // An expression evaluated once the layout is known.
+// Where an expression was written: its place, and, for one on a line the front end made, the
+// columns of that line (`at` its "{").
+struct ExpressionPlace {
+    SourcePlace where;
+    ColumnRuns columns;
+    std::size_t at = 0;
+
+    // The place of `span` of the expression: the whole expression where it falls in text put in
+    // place of a macro's parameter.
+    [[nodiscard]] SourcePlace of(Span span) const {
+        SourcePlace place = where;
+        if (columns.empty()) {
+            place.span = {where.span.begin + span.begin, where.span.begin + span.end};
+            return place;
+        }
+        const auto column = [&](std::uint32_t c) {
+            return originalColumn(columns.data(), columns.size(),
+                                  static_cast<std::uint32_t>(at + c));
+        };
+        if (column(span.begin) < column(span.end)) {
+            place.span = {column(span.begin), column(span.end)};
+        }
+        return place;
+    }
+};
+
 struct Deferred {
     std::int64_t plainLine = 0;
     std::size_t offset = 0;  // of its one-character stand-in in the plain text
     std::string text;        // with its braces
-    SourcePlace where;
+    ExpressionPlace where;
     std::uint32_t use = SourceMap::kNoUse;
     bool comment = false;  // the original text follows as a comment
     enum class State : std::uint8_t { waiting, evaluating, done } state = State::waiting;
@@ -347,7 +373,7 @@ class Expander {
     void emit(std::string_view text, const Origin& origin, const ColumnMap* columns,
               bool commented = false);
     std::optional<std::int32_t> evaluateNow(std::string_view text, ExpressionUse use,
-                                            const SourcePlace& where, std::uint32_t macroUse,
+                                            const ExpressionPlace& where, std::uint32_t macroUse,
                                             bool soft);
     void finish();
     std::int32_t evaluateDeferred(Deferred& deferred);
@@ -357,6 +383,10 @@ class Expander {
                                           std::uint32_t use);
     void error(std::string_view code, const SourcePlace& where, std::uint32_t use,
                std::string message);
+    ExpressionPlace placeOfExpression(const Origin& origin, const ColumnMap* columns,
+                                      std::size_t begin, std::size_t end) const {
+        return {placeOf(origin, columns, begin, end), columns ? *columns : ColumnRuns{}, begin};
+    }
     SourcePlace placeOf(const Origin& origin, const ColumnMap* columns, std::size_t begin,
                         std::size_t end) const;
     void writeDefines();
@@ -893,8 +923,9 @@ void Expander::condition(Extension extension, std::string_view line, const Origi
                   "Only a comment may follow the expression");
             return false;
         }
-        const auto v = evaluateNow(line.substr(at, close + 1 - at), ExpressionUse::layout,
-                                   placeOf(origin, columns, at, close + 1), origin.use, false);
+        const auto v =
+            evaluateNow(line.substr(at, close + 1 - at), ExpressionUse::layout,
+                        placeOfExpression(origin, columns, at, close + 1), origin.use, false);
         return v.value_or(0) != 0;
     };
     if (extension != Extension::ifDirective && !open) {
@@ -1415,7 +1446,7 @@ void Expander::emitPlain(std::string_view line, const Origin& origin, const Colu
         return;
     }
     const std::string_view expression = line.substr(at, close + 1 - at);
-    const SourcePlace where = placeOf(origin, columns, at, close + 1);
+    const ExpressionPlace where = placeOfExpression(origin, columns, at, close + 1);
     const bool comment = close + 1 == line.size();
     std::string value;
     bool deferred = false;
@@ -1479,8 +1510,8 @@ void Expander::emitPlain(std::string_view line, const Origin& origin, const Colu
 }
 
 std::optional<std::int32_t> Expander::evaluateNow(std::string_view text, ExpressionUse use,
-                                                  const SourcePlace& where, std::uint32_t macroUse,
-                                                  bool soft) {
+                                                  const ExpressionPlace& where,
+                                                  std::uint32_t macroUse, bool soft) {
     laterNamed_ = false;
     if (!isConstantExpression(text)) {
         if (!layout_) {
@@ -1493,10 +1524,7 @@ std::optional<std::int32_t> Expander::evaluateNow(std::string_view text, Express
     if (value.error) {
         laterNamed_ = scope.later;
         if (!(soft && scope.later)) {
-            SourcePlace at = where;
-            at.span = {where.span.begin + value.error->span.begin,
-                       where.span.begin + value.error->span.end};
-            error(codes::expression, at, macroUse, value.error->message);
+            error(codes::expression, where.of(value.error->span), macroUse, value.error->message);
         }
         return std::nullopt;
     }
@@ -1518,10 +1546,8 @@ std::int32_t Expander::evaluateDeferred(Deferred& deferred) {
     evaluatingLine_ = deferred.plainLine;
     const ExpressionValue value = evaluateExpression(deferred.text, scope);
     if (value.error) {
-        SourcePlace at = deferred.where;
-        at.span = {deferred.where.span.begin + value.error->span.begin,
-                   deferred.where.span.begin + value.error->span.end};
-        error(codes::expression, at, deferred.use, value.error->message);
+        error(codes::expression, deferred.where.of(value.error->span), deferred.use,
+              value.error->message);
     }
     evaluatingLine_ = outer;
     deferred.value = value.value.value_or(0);
