@@ -497,6 +497,24 @@ TEST(LanguageServer, IncludedFileDiagnosticsLeaveAnOpenFileItsOwn) {
     EXPECT_EQ(close(prog), Published({{lib, {}}, {prog, {}}}));
 }
 
+// An included file's diagnostics go to the URI an editor gives the file: without ".." steps.
+TEST(LanguageServer, PublishesAnIncludedFileAtItsUriWithoutDotSteps) {
+    MemoryFileSystem files;
+    files.files["/w/sub/../lib.inc"] = "\tfoo\n";  // as a file system finds it
+    LanguageServer server(files);
+    (void)server.handle({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}});
+    const auto published =
+        publishedBy(server.handle({{"jsonrpc", "2.0"},
+                                   {"method", "textDocument/didOpen"},
+                                   {"params",
+                                    {{"textDocument",
+                                      {{"uri", "file:///w/prog.asm"},
+                                       {"version", 1},
+                                       {"text", ".include \"sub/../lib.inc\"\n"}}}}}}));
+    ASSERT_EQ(published.size(), 2u);
+    EXPECT_EQ(published[1].first, "file:///w/lib.inc");
+}
+
 // The thousand diagnostics published are counted over all the files, errors kept first.
 TEST(LanguageServer, PublishesAtMostAThousandDiagnosticsOverTheIncludedFiles) {
     MemoryFileSystem files;

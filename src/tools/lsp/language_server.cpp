@@ -728,10 +728,12 @@ void LanguageServer::analyze(const std::string& uri, Document& document, std::st
          {"params", {{"uri", uri}, {"version", document.version}, {"diagnostics", diagnostics}}}});
 }
 
-// The file: URI of a file the front end read: its absolute path, every byte but letters, digits,
-// "-._~/" and ":" percent-encoded.
+// The file: URI of a file the front end read: its absolute path without "." and ".." steps, as an
+// editor names the file it opens, every byte but letters, digits, "-._~/" and ":"
+// percent-encoded.
 std::string uriOfName(const std::string& name) {
-    std::string path = std::filesystem::absolute(std::filesystem::path(name)).generic_string();
+    std::string path =
+        std::filesystem::absolute(std::filesystem::path(name)).lexically_normal().generic_string();
     std::string uri = "file://";
     if (!path.starts_with('/')) {
         uri += '/';  // a drive letter
