@@ -515,6 +515,35 @@ TEST(LanguageServer, PublishesAnIncludedFileAtItsUriWithoutDotSteps) {
     EXPECT_EQ(published[1].first, "file:///w/lib.inc");
 }
 
+// In an extended document, as in a plain one, the line after the last line feed holds nothing:
+// no definition nor reference of the name that ends the line before.
+TEST(LanguageServer, ExtendedDocumentFindsNothingAfterItsLastLineFeed) {
+    MemoryFileSystem files;
+    LanguageServer server(files);
+    (void)server.handle({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}});
+    const std::string uri = "file:///w/prog.asm";
+    (void)server.handle(
+        {{"jsonrpc", "2.0"},
+         {"method", "textDocument/didOpen"},
+         {"params",
+          {{"textDocument",
+            {{"uri", uri}, {"version", 1}, {"text", "start:\n.d {1}\n\tjmp /start\n"}}}}}});
+    const auto request = [&](const std::string& method, int line, int character) {
+        return server.handle({{"jsonrpc", "2.0"},
+                              {"id", 1},
+                              {"method", method},
+                              {"params",
+                               {{"textDocument", {{"uri", uri}}},
+                                {"position", {{"line", line}, {"character", character}}},
+                                {"context", {{"includeDeclaration", true}}}}}})[0]["result"];
+    };
+    EXPECT_EQ(request("textDocument/definition", 2, 11)["range"]["start"]["line"], 0);
+    for (const int character : {0, 5}) {
+        EXPECT_EQ(request("textDocument/definition", 3, character), nullptr) << character;
+        EXPECT_EQ(request("textDocument/references", 3, character), json::array()) << character;
+    }
+}
+
 // The thousand diagnostics published are counted over all the files, errors kept first.
 TEST(LanguageServer, PublishesAtMostAThousandDiagnosticsOverTheIncludedFiles) {
     MemoryFileSystem files;

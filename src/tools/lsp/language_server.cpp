@@ -898,8 +898,11 @@ json LanguageServer::extendedRequest(const std::string& method, const json& para
     const SourceMap& map = document.front->map;
     const std::string& text = map.fileTexts[0];
     const std::size_t offset = offsetOf(*document.positions, params.at("position"));
-    const std::int64_t lineNumber =
-        offset == std::string_view::npos ? 0 : map.lineAt(0, std::min(offset, text.size()));
+    // After a last line feed comes a line of nothing, not the end of the line before.
+    const bool afterLastLine = offset == text.size() && text.ends_with('\n');
+    const std::int64_t lineNumber = offset == std::string_view::npos || afterLastLine
+                                        ? 0
+                                        : map.lineAt(0, std::min(offset, text.size()));
     const std::string_view line = map.lineText(0, lineNumber);
     const auto column = static_cast<std::uint32_t>(
         lineNumber > 0
