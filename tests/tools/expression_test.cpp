@@ -119,6 +119,9 @@ TEST(Expression, ErrorsAtTheirColumns) {
         {"{/ + 1}", 1, "A name must follow"},
         {"{defined(5)}", 9, "defined takes a label"},
         {"{1 @ 2}", 3, "Unexpected \"@\""},
+        // A character of several bytes is named whole, so that the message is UTF-8 text.
+        {"{\xC3\xA9}", 1, "Unexpected \"\xC3\xA9\" where"},
+        {"{1 \xF0\x9F\x98\x80}", 3, "Unexpected \"\xF0\x9F\x98\x80\" in"},
     };
     for (const ErrorCase& c : cases) {
         FixedScope scope;

@@ -30,14 +30,27 @@ class Parser {
   public:
     Parser(std::string_view text, ExpressionScope& scope) : text_(text), scope_(scope) {}
 
+    // A character that no expression holds, all of its UTF-8 bytes: a message is UTF-8 text.
+    void unexpected(std::size_t at, std::string_view where) {
+        std::size_t end = at + 1;
+        if (static_cast<unsigned char>(text_[at]) >= 0xC0) {
+            while (end < text_.size() && end < at + 4 &&
+                   (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) {
+                ++end;
+            }
+        }
+        fail(
+            at, end,
+            "Unexpected \"" + std::string(text_.substr(at, end - at)) + "\" " + std::string(where));
+    }
+
     ExpressionValue run() {
         at_ = 1;  // after "{"
         const std::int32_t value = binary(0, true);
         if (!error_) {
             skipBlanks();
             if (at_ + 1 < text_.size()) {
-                fail(at_, at_ + 1,
-                     "Unexpected \"" + std::string(1, text_[at_]) + "\" in the expression");
+                unexpected(at_, "in the expression");
             } else if (at_ + 1 > text_.size()) {
                 fail(at_ - 1, at_, "The expression ends too soon");
             }
@@ -244,7 +257,7 @@ class Parser {
         if (isLetter(c)) {
             return function(begin, live);
         }
-        fail(begin, begin + 1, "Unexpected \"" + std::string(1, c) + "\" where a value belongs");
+        unexpected(begin, "where a value belongs");
         return 0;
     }
 
