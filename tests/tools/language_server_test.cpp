@@ -544,6 +544,25 @@ TEST(LanguageServer, ExtendedDocumentFindsNothingAfterItsLastLineFeed) {
     }
 }
 
+// An extended document has no symbols to give yet: its request for them gets none, not an error.
+TEST(LanguageServer, ExtendedDocumentGivesNoSymbolsYet) {
+    MemoryFileSystem files;
+    LanguageServer server(files);
+    (void)server.handle({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}});
+    const std::string uri = "file:///w/prog.asm";
+    (void)server.handle(
+        {{"jsonrpc", "2.0"},
+         {"method", "textDocument/didOpen"},
+         {"params",
+          {{"textDocument",
+            {{"uri", uri}, {"version", 1}, {"text", "start:\n\tjmp {/start}\n"}}}}}});
+    const json reply = server.handle({{"jsonrpc", "2.0"},
+                                      {"id", 1},
+                                      {"method", "textDocument/documentSymbol"},
+                                      {"params", {{"textDocument", {{"uri", uri}}}}}})[0];
+    EXPECT_EQ(reply["result"], json::array()) << reply.dump();
+}
+
 // The thousand diagnostics published are counted over all the files, errors kept first.
 TEST(LanguageServer, PublishesAtMostAThousandDiagnosticsOverTheIncludedFiles) {
     MemoryFileSystem files;

@@ -895,6 +895,14 @@ void LanguageServer::analyzeExtended(const std::string& uri, Document& document,
 
 json LanguageServer::extendedRequest(const std::string& method, const json& params,
                                      const Document& document) {
+    // Symbols and renaming answer from the plain source's lines, which are not the document's:
+    // none yet for an extended document. A request for the document's symbols has no position.
+    if (method == "textDocument/documentSymbol") {
+        return json::array();
+    }
+    if (method == "textDocument/prepareRename" || method == "textDocument/rename") {
+        return nullptr;
+    }
     const SourceMap& map = document.front->map;
     const std::string& text = map.fileTexts[0];
     const std::size_t offset = offsetOf(*document.positions, params.at("position"));
@@ -1014,12 +1022,7 @@ json LanguageServer::extendedRequest(const std::string& method, const json& para
         }
         return found;
     }
-    // Symbols and renaming answer from the plain source's lines, which are not the document's:
-    // none yet for an extended document.
-    if (method == "textDocument/references" || method == "textDocument/documentSymbol") {
-        return json::array();
-    }
-    return nullptr;
+    return method == "textDocument/references" ? json::array() : json(nullptr);
 }
 
 void LanguageServer::notification(const std::string& method, const json& params,
