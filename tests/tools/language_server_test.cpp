@@ -563,6 +563,31 @@ TEST(LanguageServer, ExtendedDocumentGivesNoSymbolsYet) {
     EXPECT_EQ(reply["result"], json::array()) << reply.dump();
 }
 
+// A brace where it extends nothing (a comment, after .end) leaves a plain document, which has
+// its symbols, as it had before the front end.
+TEST(LanguageServer, BraceThatExtendsNothingLeavesAPlainDocument) {
+    MemoryFileSystem files;
+    LanguageServer server(files);
+    (void)server.handle({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}});
+    const std::string uri = "file:///w/prog.asm";
+    const auto symbols = [&](const std::string& text) {
+        (void)server.handle(
+            {{"jsonrpc", "2.0"},
+             {"method", "textDocument/didOpen"},
+             {"params", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", text}}}}}});
+        return server.handle({{"jsonrpc", "2.0"},
+                              {"id", 1},
+                              {"method", "textDocument/documentSymbol"},
+                              {"params", {{"textDocument", {{"uri", uri}}}}}})[0];
+    };
+    for (const std::string text :
+         {"start:\n\tjmp /start ; {see}\n", "start:\n\tjmp /start\n.end\n\tlda {1}\n"}) {
+        const json reply = symbols(text);
+        ASSERT_EQ(reply["result"].size(), 1u) << text << reply.dump();
+        EXPECT_EQ(reply["result"][0]["name"], "start");
+    }
+}
+
 // The thousand diagnostics published are counted over all the files, errors kept first.
 TEST(LanguageServer, PublishesAtMostAThousandDiagnosticsOverTheIncludedFiles) {
     MemoryFileSystem files;

@@ -680,15 +680,22 @@ std::string notShown(std::size_t found) {
 
 void LanguageServer::analyze(const std::string& uri, Document& document, std::string text,
                              std::vector<json>& out) {
-    if (usesExtensions(text)) {
-        analyzeExtended(uri, document, std::move(text), out);
-        return;
-    }
-    setOthers(document, {}, out);
-    document.front.reset();
     // The old record goes first: a large document's two records would double the memory.
     document.positions.reset();
     document.analysis.reset();
+    document.front.reset();
+    if (usesExtensions(text)) {
+        // A brace or a front end's directive where it means nothing to the front end (in a
+        // comment, after .end) leaves a plain source, which is analysed as one.
+        auto front = std::make_unique<FrontEndResult>(
+            expandSource(files_, nameOfUri(uri), {}, std::move(text)));
+        if (front->extended || front->failed()) {
+            analyzeExtended(uri, document, std::move(front), out);
+            return;
+        }
+        text = std::move(front->map.fileTexts[0]);
+    }
+    setOthers(document, {}, out);
     LintedSource linted = lintSource(files_, nameOfUri(uri), std::move(text), {}, true);
     document.analysis = std::make_unique<Analysis>(std::move(linted.analysis));
     document.positions = std::make_unique<ProtocolPositions>(document.analysis->text);
@@ -810,13 +817,10 @@ void LanguageServer::publishOther(const std::string& uri, std::vector<json>& out
                    {"params", {{"uri", uri}, {"diagnostics", std::move(diagnostics)}}}});
 }
 
-void LanguageServer::analyzeExtended(const std::string& uri, Document& document, std::string text,
+void LanguageServer::analyzeExtended(const std::string& uri, Document& document,
+                                     std::unique_ptr<FrontEndResult> front,
                                      std::vector<json>& out) {
-    document.positions.reset();
-    document.analysis.reset();
-    document.front.reset();
-    const std::string name = nameOfUri(uri);
-    auto front = std::make_unique<FrontEndResult>(expandSource(files_, name, {}, std::move(text)));
+    const std::string& name = front->map.fileNames[0];
     std::vector<PlacedDiagnostic> placed = front->diagnostics;
     if (front->failed()) {
         document.analysis = std::make_unique<Analysis>();

@@ -53,9 +53,10 @@ class LanguageServer {
     // Analyses `text` as the document's new text and publishes its diagnostics.
     void analyze(const std::string& uri, Document& document, std::string text,
                  std::vector<nlohmann::json>& out);
-    // The same for a document that uses the extensions: diagnostics for each file they are in.
-    void analyzeExtended(const std::string& uri, Document& document, std::string text,
-                         std::vector<nlohmann::json>& out);
+    // The same for a document that uses the extensions, `front` its expansion: diagnostics for
+    // each file they are in.
+    void analyzeExtended(const std::string& uri, Document& document,
+                         std::unique_ptr<FrontEndResult> front, std::vector<nlohmann::json>& out);
     // Gives `document` the diagnostics `others` in other files, and publishes each file whose
     // diagnostics that changes.
     void setOthers(Document& document, std::map<std::string, nlohmann::json> others,
