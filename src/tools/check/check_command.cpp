@@ -181,6 +181,9 @@ int check(const CheckOptions& options, ToolContext& context) {
             } else {
                 LintOptions lint = options.lint;
                 lint.lineName = [&front](std::int64_t line) { return nameOfLine(front.map, line); };
+                lint.writtenBefore = [&front](std::int64_t before, std::int64_t line) {
+                    return writtenBefore(front.map, before, line);
+                };
                 LintedSource linted = lintSource(context.files, name, front.plain, lint, false);
                 file.placed = placeDiagnostics(front, linted.diagnostics);
                 file.analysis = std::move(linted.analysis);

@@ -75,6 +75,13 @@ std::string nameOfLine(const SourceMap& map, std::int64_t plainLine) {
     return "line " + std::to_string(place.line) + " of " + map.fileNames[place.file];
 }
 
+bool writtenBefore(const SourceMap& map, std::int64_t before, std::int64_t line) {
+    const SourcePlace first = map.place(before);
+    const SourcePlace second = map.place(line);
+    return first.file == second.file && first.line + 1 == second.line &&
+           map.useOf(before) == map.useOf(line);
+}
+
 std::string expansionNote(const MacroUse& use) {
     return "in the expansion of macro " + use.name + " used here";
 }

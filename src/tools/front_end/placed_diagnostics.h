@@ -31,6 +31,10 @@ void writePlacedDiagnostics(std::ostream& out, const SourceMap& map,
 // "line 4 of lib.asm".
 [[nodiscard]] std::string nameOfLine(const SourceMap& map, std::int64_t plainLine);
 
+// Whether plain line `before` comes right before plain line `line` as the author wrote them: the
+// next line of the same file, in the same use of a macro.
+[[nodiscard]] bool writtenBefore(const SourceMap& map, std::int64_t before, std::int64_t line);
+
 // The note at a use of a macro: "in the expansion of macro NAME used here".
 [[nodiscard]] std::string expansionNote(const MacroUse& use);
 

@@ -487,6 +487,10 @@ bool silenced(const Diagnostic& diagnostic, const Analysis& analysis, const Lint
     // The comment on the line before; or the line itself, when assembly stops at the comment
     // (the word limit, ".end") and the warning falls on it.
     for (const std::int64_t number : {diagnostic.line - 1, diagnostic.line}) {
+        if (number < diagnostic.line && options.writtenBefore &&
+            !options.writtenBefore(number, diagnostic.line)) {
+            continue;
+        }
         for (const std::string& name : ignoredNames(lineText(analysis, number))) {
             if (name.empty() || name == diagnostic.code) {
                 return true;

@@ -39,6 +39,9 @@ struct LintOptions {
     // How a message names another line of the source, "line N" unless given: the plain source
     // of an extended one names it at its place in the files as written.
     std::function<std::string(std::int64_t)> lineName;
+    // Whether line `before` comes right before line `line` as the author wrote them, so that an
+    // ignore comment on it silences `line`: always unless given.
+    std::function<bool(std::int64_t before, std::int64_t line)> writtenBefore;
 };
 
 struct LintedSource {

@@ -827,6 +827,9 @@ void LanguageServer::analyzeExtended(const std::string& uri, Document& document,
     } else {
         LintOptions lint;
         lint.lineName = [&front](std::int64_t line) { return nameOfLine(front->map, line); };
+        lint.writtenBefore = [&front](std::int64_t before, std::int64_t line) {
+            return writtenBefore(front->map, before, line);
+        };
         LintedSource linted = lintSource(files_, name, front->plain, lint, false);
         placed = placeDiagnostics(*front, linted.diagnostics);
         document.analysis = std::make_unique<Analysis>(std::move(linted.analysis));
