@@ -46,7 +46,7 @@ step "formatting"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 if [ "$fuzz_seconds" != 0 ]; then
-    for target in assembler disassembler lsp; do
+    for target in assembler disassembler lsp front_end; do
         step "fuzzing $target for $fuzz_seconds seconds"
         FUZZ_TARGET="$target" tests/fuzz/run_fuzzer.sh "$fuzz_seconds"
     done

@@ -5,10 +5,15 @@ assembler:    every source of the end-to-end cases and the examples, and sources
               top of memory (an address wrap, a high start, the word limit, a full image), each
               behind a first byte that picks the command line (see fuzz_assembler.cpp);
 disassembler: CROM files of those cases' images and BIN pairs up to the full 65,536 words, the
-              first two bytes the start address (see fuzz_disassembler.cpp).
-The dictionary holds the directive names and every mnemonic, read from the code's own tables.
+              first two bytes the start address (see fuzz_disassembler.cpp);
+lsp:          requests on one open document, framed as an editor sends them;
+front_end:    the files of the front end's cases and of the README's examples, each after a
+              line "@@ NAME" but the source, and inputs that nest, repeat and recurse (see
+              fuzz_front_end.cpp).
+The dictionary holds the directive names and every mnemonic, read from the code's own tables,
+and for the front end its directives and functions.
 
-usage: make_seeds.py assembler|disassembler REPOSITORY SEED_DIRECTORY DICTIONARY_FILE"""
+usage: make_seeds.py assembler|disassembler|lsp|front_end REPOSITORY SEED_DIRECTORY DICTIONARY_FILE"""
 import json
 import pathlib
 import random
@@ -35,6 +40,83 @@ def case_sources():
         if current is not None:
             sources.append("\n".join(current).encode("latin-1") + b"\n")
     return sources
+
+
+def case_file_sets(folder):
+    """The source files of each case under `folder`, by name."""
+    sets = []
+    for case in sorted(folder.rglob("*.case")):
+        files, current = {}, None
+        for line in case.read_text(encoding="latin-1").split("\n"):
+            if line.startswith("--- "):
+                words = line.split()
+                current = words[2] if words[1] == "source" else None
+                if current is not None:
+                    files[current] = []
+            elif current is not None:
+                files[current].append(line)
+        sets.append({name: "\n".join(lines).encode("latin-1") + b"\n"
+                     for name, lines in files.items()})
+    return sets
+
+
+def readme_file_sets():
+    """The files of the examples in the README's chapter on the front end, and what zolt pp
+    writes of them (itself a source)."""
+    text = (root / "README.md").read_text(encoding="utf-8")
+    chapter = text.split("## zolt build and zolt pp: the front end", 1)[1].split("\n## ", 1)[0]
+    lines = chapter.split("\n")
+    sets, files, name = [], {}, None
+    for k, line in enumerate(lines):
+        heading = re.match(r"^`([\w.]+)`(:|, a plain source:)$", line)
+        if heading:
+            name = heading.group(1)
+        elif line.endswith("writes:"):
+            name = "prog.asm (written)"
+        elif line.startswith("    ") and name is not None and (k == 0 or lines[k - 1] == ""):
+            block = []
+            for follow in lines[k:]:
+                if not follow.startswith("    ") and follow != "":
+                    break
+                block.append(follow[4:])
+            body = "\n".join(block).strip("\n").encode() + b"\n"
+            if name == "prog.asm (written)":
+                if not body.startswith((b"M0", b"out.rom")):
+                    sets.append({"prog.asm": body})
+            else:
+                files[name] = body
+                if name == "prog.asm":
+                    sets.append(files)
+                    files = {}
+            name = None
+    return sets
+
+
+def front_end_input(files):
+    """The source first, then each other file after its line "@@ NAME"."""
+    data = files.get("prog.asm", b"")
+    for name, body in files.items():
+        if name != "prog.asm":
+            data += b"@@ " + name.encode() + b"\n" + body
+    return data
+
+
+def front_end_reaches():
+    """Inputs that take the front end where small edits of the cases never go."""
+    bomb = b"".join(b".macro m%d\n" % k + b"\tm%d\n" % (k - 1) * 3 + b".mend\n"
+                    for k in range(1, 6))
+    return [
+        b".include \"a.inc\"\n@@ a.inc\n.include \"b.inc\"\n@@ b.inc\n.include \"a.inc\"\n",
+        b".include \"prog.asm\"\n",
+        b".macro again n\n\tagain {n}\n.mend\n\tagain 1\n",
+        b".macro m0\n\tnop\n.mend\n" + bomb + b"\tm5\n",
+        b".if {1}\n" * 40 + b"\tnop\n" + b".fi\n" * 40,
+        b".c K={" + b"(" * 200 + b"1" + b")" * 200 + b"}\n\tlda {-~!-" * 1 + b"\\K}\n",
+        b".macro m x\n@l:\n\tjmp {x}\n\tbne /@l\n.mend\n\tm {/@l + 1}\n\tm 'a,b'\n",
+        b"\tlda {/end - *}\n.d {/end}\n.c A={\\B}\n.c B={\\A}\n.org {\\A}\nend:\n",
+        b".include \"c.inc\"\n@@ inc/c.inc\n.include \"d.inc\"\n@@ inc/d.inc\n\tnop\n.end\n",
+        b"\tlda {1}\r\n.if {0}\r\n.fi\r\n\thlt\r",
+    ]
 
 
 def top_of_memory_sources():
@@ -101,6 +183,15 @@ elif target == "lsp":
         seed(b"".join(frame(r) for r in requests[k:k + 8]))
     seed(frame({"jsonrpc": "2.0", "id": 100, "method": "shutdown"}) +
          frame({"jsonrpc": "2.0", "method": "exit"}))
+elif target == "front_end":
+    for files in case_file_sets(root / "tests" / "cases" / "zolt" / "front_end") + \
+            readme_file_sets():
+        for shape in (0, 1, 4):
+            seed(bytes([shape]) + front_end_input(files))
+    for data in front_end_reaches():
+        seed(bytes([0]) + data)
+    for source in case_sources()[::7]:
+        seed(bytes([2]) + source)
 else:
     for start, count in ((0, 16), (0xFFF0, 16), (0xFFFF, 1), (0, 300), (2, 65533), (0, 65536),
                          (1, 65535), (0x8000, 0x8000)):
@@ -122,6 +213,10 @@ if target == "lsp":
     entries = ["Content-Length: ", "\\x0d\\x0a\\x0d\\x0a", '"jsonrpc":"2.0"', '"id":', '"method":',
                '"params":', '"textDocument/', '"position":', '"line":', '"character":',
                '"range":', '"contentChanges":', '"newName":', 'null', '-1', '4294967296']
+if target == "front_end":
+    entries += ['.include "', ".if {", ".elif {", ".else", ".fi", ".macro ", ".mend", ".end",
+                "{", "}", "{*}", "(", ")", "defined(", "hi(", "lo(", "@", "/@", "\\x0a@@ ",
+                "\\x0a@@\\x0a", "a.inc", "\\x0d", "<<", ">>", "&&", "||", "!=", "=="]
 with dictionary.open("w") as file:
     for entry in entries:
         file.write('"' + entry.replace('"', '\\"') + '"\n')
