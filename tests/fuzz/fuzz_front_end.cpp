@@ -5,8 +5,10 @@
 // plain source, every use of a macro and every diagnostic must stand at a real place of a file
 // read; the plain source must be one: expanded again, it comes back byte for byte; and a source
 // that uses no extension comes back byte for byte the first time.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -32,21 +34,29 @@ std::int64_t lineCount(std::string_view text) {
     return count + (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
+// Says which check failed, and where, before the fuzzer keeps the input.
+[[noreturn]] void fail(const char* what, const SourcePlace& place) {
+    std::fprintf(stderr, "%s: file %u, line %lld, columns %u to %u\n", what, place.file,
+                 static_cast<long long>(place.line), place.span.begin, place.span.end);
+    std::abort();
+}
+
 // A place within the files read: a file of the map, a line it has (0 only where `noLine` may
-// be), columns within that line and its end.
+// be), columns within that line and its end (a mark one column wide may stand at the end).
 void checkPlace(const SourceMap& map, const SourcePlace& place, bool noLine = false) {
     if (place.file >= map.fileNames.size() || place.file >= map.fileTexts.size()) {
-        std::abort();
+        fail("no such file", place);
     }
     if (place.line == 0 && noLine) {
         return;
     }
     if (place.line < 1 || place.line > lineCount(map.fileTexts[place.file])) {
-        std::abort();
+        fail("no such line", place);
     }
     const std::size_t length = map.lineText(place.file, place.line).size();
-    if (place.span.begin > place.span.end || place.span.end > length) {
-        std::abort();
+    if (place.span.begin > place.span.end || place.span.begin > length ||
+        place.span.end > std::max<std::size_t>(length, place.span.begin + 1)) {
+        fail("columns beyond the line", place);
     }
 }
 
