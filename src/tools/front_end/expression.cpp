@@ -1,5 +1,8 @@
 #include "tools/front_end/expression.h"
 
+#include <algorithm>
+#include <string>
+
 #include "base/text.h"
 #include "source/syntax.h"
 
@@ -22,6 +25,20 @@ bool isDigit(char c) {
 std::int32_t wrap(std::int64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
 }
+
+// Values nest (parentheses, unary operators, functions, and the expressions of constants that an
+// expression names, evaluated from within it) at most this deep, so that no source can run the
+// stack out. Evaluations within evaluations count together.
+constexpr int kDeepestNesting = 256;
+thread_local int nesting = 0;
+
+class Nested {
+  public:
+    Nested() { ++nesting; }
+    ~Nested() { --nesting; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+};
 
 // Recursive descent over C's levels of precedence, evaluating as it reads. Where && or || has
 // decided, the other side is read without being evaluated ("dry"), so defined(\X) && \X > 2 does
@@ -197,7 +214,14 @@ class Parser {
     }
 
     std::int32_t unary(bool live) {
+        const Nested nested;
         skipBlanks();
+        if (nesting > kDeepestNesting) {
+            fail(at_, std::min(at_ + 1, insideEnd()),
+                 "The expression nests deeper than " + std::to_string(kDeepestNesting) +
+                     " (parentheses, unary operators, functions and the constants it names)");
+            return 0;
+        }
         if (at_ >= insideEnd()) {
             fail(
                 at_ > 0 ? at_ - 1 : 0, at_ + 1,

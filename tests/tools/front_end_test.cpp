@@ -1,0 +1,115 @@
+// The front end on hostile sources, too large for a case file: each ends with its error at the
+// right line, within the bounds the front end sets itself, and never runs the stack out.
+#include "tools/front_end/front_end.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "base/file_system.h"
+
+namespace zoltas {
+namespace {
+
+std::string repeated(std::string_view text, int count) {
+    std::string all;
+    for (int i = 0; i < count; ++i) {
+        all += text;
+    }
+    return all;
+}
+
+// The files, prog.asm the source, and the error expected first: its line and the start of its
+// message.
+struct HostileRow {
+    std::string name;
+    std::function<std::map<std::string, std::string>()> files;
+    std::int64_t line;
+    std::string message;
+};
+
+const HostileRow kHostileRows[] = {
+    {"NestedParentheses",
+     [] {
+         return std::map<std::string, std::string>{
+             {"prog.asm",
+              "\tnop\n\tlda {" + repeated("(", 100000) + "1" + repeated(")", 100000) + "}\n"}};
+     },
+     2, "The expression nests deeper than 256"},
+    {"NestedParenthesesOfAnIf",
+     [] {
+         return std::map<std::string, std::string>{
+             {"prog.asm",
+              ".if {" + repeated("(", 100000) + "1" + repeated(")", 100000) + "}\n.fi\n"}};
+     },
+     1, "The expression nests deeper than 256"},
+    {"UnaryOperators",
+     [] {
+         return std::map<std::string, std::string>{
+             {"prog.asm", ".d {" + repeated("-~", 500000) + "1}\n"}};
+     },
+     1, "The expression nests deeper than 256"},
+    {"NestedFunctions",
+     [] {
+         return std::map<std::string, std::string>{
+             {"prog.asm",
+              ".c K={" + repeated("hi(", 100000) + "1" + repeated(")", 100000) + "}\n"}};
+     },
+     1, "The expression nests deeper than 256"},
+    // Each constant names the next, defined later: evaluated one within the other.
+    {"ConstantsNamingLaterOnes",
+     [] {
+         std::string source;
+         for (int k = 0; k < 100000; ++k) {
+             source += ".c A" + std::to_string(k) + "={\\A" + std::to_string(k + 1) + " + 1}\n";
+         }
+         source += ".c A100000=1\n\tlda {\\A0 + 0}\n";
+         return std::map<std::string, std::string>{{"prog.asm", source}};
+     },
+     257, "The expression nests deeper than 256"},
+};
+
+void PrintTo(const HostileRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class HostileSource : public testing::TestWithParam<HostileRow> {};
+
+TEST_P(HostileSource, EndsWithItsError) {
+    const HostileRow& row = GetParam();
+    MemoryFileSystem files;
+    for (const auto& [name, text] : row.files()) {
+        files.files[name] = text;
+    }
+    const FrontEndResult front = expandSource(files, "prog.asm", {});
+    ASSERT_TRUE(front.failed());
+    const PlacedDiagnostic& first = front.diagnostics.front();
+    EXPECT_EQ(first.place.line, row.line);
+    EXPECT_TRUE(first.message.starts_with(row.message)) << first.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontEnd, HostileSource, testing::ValuesIn(kHostileRows),
+                         [](const testing::TestParamInfo<HostileRow>& info) {
+                             return info.param.name;
+                         });
+
+// Within the bound, a deep expression and a long chain of constants are evaluated.
+TEST(FrontEnd, NestingWithinTheBoundIsEvaluated) {
+    MemoryFileSystem files;
+    std::string source = ".d {" + repeated("(", 200) + "2" + repeated(")", 200) + "}\n";
+    for (int k = 0; k < 100; ++k) {
+        source += ".c A" + std::to_string(k) + "={\\A" + std::to_string(k + 1) + " + 1}\n";
+    }
+    source += ".c A100=1\n\tlda {\\A0 + 0}\n";
+    files.files["prog.asm"] = source;
+    const FrontEndResult front = expandSource(files, "prog.asm", {});
+    ASSERT_FALSE(front.failed()) << front.diagnostics.front().message;
+    EXPECT_TRUE(front.plain.starts_with(".d $0002 ; {")) << front.plain.substr(0, 20);
+    EXPECT_TRUE(front.plain.ends_with("\tlda $0065 ; {\\A0 + 0}\n"));
+}
+
+}  // namespace
+}  // namespace zoltas
