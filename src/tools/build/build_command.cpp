@@ -1,5 +1,6 @@
 #include "tools/build/build_command.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,15 @@ void refuseToReplace(ToolContext& context, const std::string& read, const std::s
     context.status = 1;
 }
 
+// Whether two names reach one file: the same file, or for one not made yet, the same path.
+bool sameFile(ToolContext& context, const std::string& first, const std::string& second) {
+    if (const auto key = context.files.identity(first)) {
+        return key == context.files.identity(second);
+    }
+    return std::filesystem::path(first).lexically_normal() ==
+           std::filesystem::path(second).lexically_normal();
+}
+
 // A name as make reads it in a rule: blanks, "#" and "$" escaped.
 std::string makeName(std::string_view name) {
     std::string text;
@@ -148,6 +158,28 @@ void runBuild(ToolContext& context, const BuildArguments& args) {
     for (const std::string& name : plan.names) {
         if (const auto read = readFileNamed(context, front->map, name)) {
             refuseToReplace(context, *read, name);
+            return;
+        }
+    }
+    // The make rule is written last; what would keep it from being written stops the build
+    // before anything is, and it never replaces a file that the build reads or writes.
+    if (args.deps) {
+        if (const auto read = readFileNamed(context, front->map, *args.deps)) {
+            refuseToReplace(context, *read, *args.deps);
+            return;
+        }
+        for (const std::string& name : plan.names) {
+            if (sameFile(context, name, *args.deps)) {
+                context.err << "Write error: Won't replace the output \"" << name
+                            << "\" with the make rule \"" << *args.deps << "\"\n";
+                context.status = 1;
+                return;
+            }
+        }
+        if (!context.files.mayCreate(*args.deps)) {
+            context.err << "Write error: \"" << *args.deps
+                        << "\" could not be written; an existing file is left as it was\n";
+            context.status = 1;
             return;
         }
     }
