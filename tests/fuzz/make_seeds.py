@@ -8,8 +8,8 @@ disassembler: CROM files of those cases' images and BIN pairs up to the full 65,
               first two bytes the start address (see fuzz_disassembler.cpp);
 lsp:          requests on one open document, framed as an editor sends them;
 front_end:    the files of the front end's cases and of the README's examples, each after a
-              line "@@ NAME" but the source, and inputs that nest, repeat and recurse (see
-              fuzz_front_end.cpp).
+              line "@@ NAME" but the source, inputs that nest, repeat and recurse, and the inputs
+              it once failed on, kept in tests/fuzz/found/front_end (see fuzz_front_end.cpp).
 The dictionary holds the directive names and every mnemonic, read from the code's own tables,
 and for the front end its directives and functions.
 
@@ -190,6 +190,9 @@ elif target == "front_end":
             seed(bytes([shape]) + front_end_input(files))
     for data in front_end_reaches():
         seed(bytes([0]) + data)
+    # Inputs that made the target fail once, as it found them.
+    for found in sorted((root / "tests" / "fuzz" / "found" / "front_end").glob("*")):
+        seed(found.read_bytes())
     for source in case_sources()[::7]:
         seed(bytes([2]) + source)
 else:

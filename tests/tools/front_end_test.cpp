@@ -8,6 +8,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "base/file_system.h"
 
@@ -109,6 +110,26 @@ TEST(FrontEnd, NestingWithinTheBoundIsEvaluated) {
     ASSERT_FALSE(front.failed()) << front.diagnostics.front().message;
     EXPECT_TRUE(front.plain.starts_with(".d $0002 ; {")) << front.plain.substr(0, 20);
     EXPECT_TRUE(front.plain.ends_with("\tlda $0065 ; {\\A0 + 0}\n"));
+}
+
+// An error in a -D value stands at its columns of ".c NAME=VALUE", the command line's own line;
+// one at the value's end (where its "}" would be) at the line's end, never past it.
+TEST(FrontEnd, AnErrorInADefineStandsWithinItsLine) {
+    const std::tuple<std::string, std::uint32_t, std::uint32_t> rows[] = {
+        {"1+", 6, 7}, {"", 4, 5}, {"(1", 5, 6}, {"1/0", 6, 7}, {"2*\\B", 7, 9}};
+    for (const auto& [value, begin, end] : rows) {
+        MemoryFileSystem files;
+        files.files["prog.asm"] = "\thlt\n";
+        FrontEndOptions options;
+        options.defines = {{"A", value}};
+        const FrontEndResult front = expandSource(files, "prog.asm", options);
+        ASSERT_EQ(front.diagnostics.size(), 1u) << value;
+        const SourcePlace& place = front.diagnostics[0].place;
+        EXPECT_EQ(front.map.fileNames[place.file], "<command-line>") << value;
+        EXPECT_EQ(place.line, 1) << value;
+        EXPECT_EQ(place.span.begin, begin) << value;
+        EXPECT_EQ(place.span.end, end) << value;
+    }
 }
 
 }  // namespace

@@ -640,12 +640,13 @@ void Expander::writeDefines() {
         const ExpressionValue evaluated = evaluateExpression(expression, scope);
         const std::optional<std::int32_t> number32 = evaluated.value;
         if (evaluated.error) {
-            // The expression's column 1 is the value's first, after "NAME=".
+            // The expression's column 1 is the value's first, after "NAME="; its "}", which
+            // no one wrote, is the line's end.
             const std::size_t base = 3 + name.size();
             error(codes::define,
-                  SourcePlace{
-                      commandLineFile_, number,
-                      spanAt(base + evaluated.error->span.begin, base + evaluated.error->span.end)},
+                  SourcePlace{commandLineFile_, number,
+                              spanAt(std::min(base + evaluated.error->span.begin, line.size()),
+                                     std::min(base + evaluated.error->span.end, line.size()))},
                   SourceMap::kNoUse,
                   "-D " + name +
                       " wants a number or an expression of numbers: " + evaluated.error->message);
