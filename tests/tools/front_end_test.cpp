@@ -132,5 +132,19 @@ TEST(FrontEnd, AnErrorInADefineStandsWithinItsLine) {
     }
 }
 
+// The body of a bad .macro line is left alone up to its .mend, which closes it like any other,
+// also as the last line of its file.
+TEST(FrontEnd, ABadDefinitionEndsAtItsMend) {
+    for (const std::string lineEnd : {"\n", ""}) {
+        MemoryFileSystem files;
+        files.files["prog.asm"] = ".include \"a.inc\"\n\tnop\n";
+        files.files["a.inc"] = ".macro 1x\n\tnop\n.mend" + lineEnd;
+        const FrontEndResult front = expandSource(files, "prog.asm", {});
+        ASSERT_EQ(front.diagnostics.size(), 1u) << front.diagnostics[1].message;
+        EXPECT_EQ(front.map.fileNames[front.diagnostics[0].place.file], "a.inc");
+        EXPECT_TRUE(front.diagnostics[0].message.starts_with(".macro wants a name"));
+    }
+}
+
 }  // namespace
 }  // namespace zoltas

@@ -782,8 +782,11 @@ void Expander::readFile(std::uint32_t file, std::uint32_t use, bool main) {
             definingHere = defining_ != nullptr ? defining_ : skipped_.get();
         }
     }
-    // A definition must end in the file that began it.
-    if (definingHere != nullptr && (defining_ == definingHere || skipped_.get() == definingHere)) {
+    // A definition must end in the file that began it; one left alone (a bad .macro line, or
+    // one in a branch not taken) is still open until its .mend too.
+    const bool open = defining_ != nullptr ? defining_ == definingHere
+                                           : skippingDefinition_ && skipped_.get() == definingHere;
+    if (definingHere != nullptr && open) {
         error(codes::macro, definingHere->defined, use, "This .macro has no .mend in its file");
         defining_ = nullptr;
         skippingDefinition_ = false;
