@@ -62,6 +62,10 @@ Span spanAt(std::size_t begin, std::size_t end) {
     return {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)};
 }
 
+std::string tooLargeMessage(const std::string& name) {
+    return "\"" + name + "\" is larger than " + std::to_string(kLargestFile >> 20) + " MiB";
+}
+
 // Reads the rest of `input` into `text`, in one piece when its size is known, never further than
 // kLargestFile and a byte; false after a read error.
 bool readWhole(std::istream& input, std::string& text) {
@@ -595,8 +599,7 @@ std::optional<std::uint32_t> Expander::openFile(const std::string& name, const S
         failed = true;
     }
     if (text.size() > kLargestFile) {
-        error(codes::include, from, use,
-              "\"" + name + "\" is larger than " + std::to_string(kLargestFile >> 20) + " MiB");
+        error(codes::include, from, use, tooLargeMessage(name));
         return std::nullopt;
     }
     if (failed) {
@@ -704,14 +707,22 @@ FrontEndResult Expander::run(const std::string& name, std::optional<std::string>
         std::unique_ptr<InputFile> input;
         try {
             input = files_.openForReading(name);
-            if (input && (!readWhole(*input, result_.map.fileTexts.back()) ||
-                          result_.map.fileTexts.back().size() > kLargestFile)) {
+            if (input && !readWhole(*input, result_.map.fileTexts.back())) {
                 return std::move(result_);
             }
         } catch (const std::ios_base::failure&) {
             return std::move(result_);
         }
         if (!input) {
+            return std::move(result_);
+        }
+        if (result_.map.fileTexts.back().size() > kLargestFile) {
+            // zoltas would read on as long as memory lasts (/dev/zero); the front end stops.
+            result_.map.fileTexts.back().clear();
+            result_.map.fileTexts.back().shrink_to_fit();
+            result_.readable = true;
+            result_.extended = true;  // no copy of the source: each tool reports the error
+            error(codes::tooLarge, SourcePlace{}, SourceMap::kNoUse, tooLargeMessage(name));
             return std::move(result_);
         }
     }

@@ -37,8 +37,8 @@ struct FrontEndResult {
     std::string plain;                          // the plain source
     SourceMap map;                              // from each line of `plain` to where it was written
     std::vector<PlacedDiagnostic> diagnostics;  // the front end's errors, in the order met
-    // The source could be read (with no more than 512 MiB); when not, nothing else is set, and
-    // a tool says what zoltas says of it.
+    // The source could be read; when not, nothing else is set, and a tool says what zoltas says
+    // of it. A source of more than 512 MiB is read that far, and then is an error.
     bool readable = false;
     bool extended = false;  // an extension, an include or a -D was met: `plain` is no copy
     // Plain lines of the labels and constants that expressions named: zoltas, seeing no
