@@ -28,9 +28,10 @@ namespace codes = front_end_codes;
 // Includes and macro uses nest at most this deep.
 constexpr std::size_t kDeepest = 64;
 // No file is read further, and no expansion writes more: a file that never ends (/dev/zero) or a
-// macro that uses another many times over, many levels deep, stops here with an error.
+// macro that uses another many times over, many levels deep, stops here with an error. With the
+// map and the files read, the plain source's bound keeps the whole run below about 1.2 GB.
 constexpr std::size_t kLargestFile = std::size_t{512} << 20;
-constexpr std::size_t kLargestPlain = std::size_t{1} << 30;
+constexpr std::size_t kLargestPlain = std::size_t{512} << 20;
 constexpr std::int64_t kMostExpandedLines = std::int64_t{1} << 22;
 
 constexpr std::string_view kCommandLine = "<command-line>";
