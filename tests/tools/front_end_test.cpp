@@ -71,6 +71,17 @@ const HostileRow kHostileRows[] = {
          return std::map<std::string, std::string>{{"prog.asm", source}};
      },
      257, "The expression nests deeper than 256"},
+    // Each level passes its argument on ten times: the lines grow tenfold from one to the next.
+    {"ArgumentsThatGrow",
+     [] {
+         std::string source = ".macro m0 p\n;" + repeated("{p}", 10) + "\n.mend\n";
+         for (int k = 1; k <= 10; ++k) {
+             source += ".macro m" + std::to_string(k) + " p\n\tm" + std::to_string(k - 1) + " " +
+                       repeated("{p}", 10) + "\n.mend\n";
+         }
+         return std::map<std::string, std::string>{{"prog.asm", source + "\tm10 x\n"}};
+     },
+     14, "The arguments of macro m3 make a line of it longer than 16 MiB"},
 };
 
 void PrintTo(const HostileRow& row, std::ostream* out) {

@@ -33,6 +33,9 @@ constexpr std::size_t kDeepest = 64;
 constexpr std::size_t kLargestFile = std::size_t{512} << 20;
 constexpr std::size_t kLargestPlain = std::size_t{512} << 20;
 constexpr std::int64_t kMostExpandedLines = std::int64_t{1} << 22;
+// No line that a macro's arguments make is longer, unless its body line already is: a use that
+// passes an argument on several times over, many levels deep, makes lines that grow as fast.
+constexpr std::size_t kLongestMadeLine = std::size_t{16} << 20;
 
 constexpr std::string_view kCommandLine = "<command-line>";
 constexpr std::string_view kUnclosedBrace = "No \"}\" closes this \"{\"";
@@ -1218,12 +1221,14 @@ const ColumnMap* composeInto(ColumnMap& into, const ColumnMap& outer, const Colu
     return &into;
 }
 
-// A body line with each {PARAM} replaced by its argument's text.
-void withArguments(std::string_view body, const Macro& macro,
+// A body line with each {PARAM} replaced by its argument's text; false, before the line is made,
+// when it would be longer than `longest`.
+bool withArguments(std::string_view body, const Macro& macro,
                    const std::vector<std::pair<std::string_view, std::size_t>>& arguments,
-                   MadeText& made) {
+                   std::size_t longest, MadeText& made) {
     made.text.clear();
     made.columns.clear();
+    std::size_t length = body.size();
     std::size_t copied = 0;
     for (std::size_t at = body.find('{'); at != std::string_view::npos;
          at = body.find('{', at + 1)) {
@@ -1239,13 +1244,19 @@ void withArguments(std::string_view body, const Macro& macro,
         if (it == macro.parameters.end()) {
             continue;
         }
+        const std::string_view argument = arguments[it - macro.parameters.begin()].first;
+        length = length - (end + 1 - at) + argument.size();
+        if (length > longest) {
+            return false;
+        }
         made.copy(body.substr(copied, at - copied), copied);
-        made.stand(arguments[it - macro.parameters.begin()].first, at);
+        made.stand(argument, at);
         copied = end + 1;
         at = end;
     }
     made.copy(body.substr(copied), copied);
     made.finish(body.size());
+    return true;
 }
 
 // The line with the expansion's own labels renamed: "@NAME" defined in the body, and "/@NAME"
@@ -1351,7 +1362,15 @@ void Expander::expand(const Macro& macro, std::string_view line, std::size_t arg
             made_.resize(2 * depth);
         }
         MadeText& made = made_[2 * depth - 2];
-        withArguments(body.text, macro, arguments, made);
+        if (!withArguments(body.text, macro, arguments,
+                           std::max(body.text.size(), kLongestMadeLine), made)) {
+            tooLarge_ = true;
+            error(codes::tooLarge, where, origin.use,
+                  "The arguments of macro " + macro.name + " make a line of it longer than " +
+                      std::to_string(kLongestMadeLine >> 20) +
+                      " MiB: do they grow from one use to the next?");
+            break;
+        }
         withLocals(made, macro, suffix, made_[2 * depth - 1]);
         take(made.text, Origin{body.file, body.line, use}, inner, &made.columns);
     }
