@@ -30,6 +30,7 @@ struct HostileRow {
     std::function<std::map<std::string, std::string>()> files;
     std::int64_t line;
     std::string message;
+    bool alone = true;  // the only error
 };
 
 const HostileRow kHostileRows[] = {
@@ -70,7 +71,7 @@ const HostileRow kHostileRows[] = {
          source += ".c A100000=1\n\tlda {\\A0 + 0}\n";
          return std::map<std::string, std::string>{{"prog.asm", source}};
      },
-     257, "The expression nests deeper than 256"},
+     257, "The expression nests deeper than 256", false},
     // Each level passes its argument on ten times: the lines grow tenfold from one to the next.
     {"ArgumentsThatGrow",
      [] {
@@ -82,6 +83,13 @@ const HostileRow kHostileRows[] = {
          return std::map<std::string, std::string>{{"prog.asm", source + "\tm10 x\n"}};
      },
      14, "The arguments of macro m3 make a line of it longer than 16 MiB"},
+    // A macro that uses itself three times: the first way down too deep ends the expansion.
+    {"MacroUsingItselfThrice",
+     [] {
+         return std::map<std::string, std::string>{
+             {"prog.asm", ".macro mm\n\tmm\n\tmm\n\tmm\n.mend\n\tmm\n"}};
+     },
+     2, "Includes and macro uses nest deeper than 64: does macro mm use itself?"},
 };
 
 void PrintTo(const HostileRow& row, std::ostream* out) {
@@ -98,6 +106,7 @@ TEST_P(HostileSource, EndsWithItsError) {
     }
     const FrontEndResult front = expandSource(files, "prog.asm", {});
     ASSERT_TRUE(front.failed());
+    EXPECT_TRUE(!row.alone || front.diagnostics.size() == 1) << front.diagnostics.size();
     const PlacedDiagnostic& first = front.diagnostics.front();
     EXPECT_EQ(first.place.line, row.line);
     EXPECT_TRUE(first.message.starts_with(row.message)) << first.message;

@@ -422,8 +422,8 @@ class Expander {
     std::unique_ptr<Macro> skipped_;
     std::int64_t expansions_ = 0;
     std::int64_t expandedLines_ = 0;
-    bool stopped_ = false;  // ".end" was met
-    bool tooLarge_ = false;
+    bool stopped_ = false;   // ".end" was met
+    bool tooLarge_ = false;  // a bound was met: the expansion stops
     std::unique_ptr<Layout> layout_;
     AssemblyState probe_;  // only read: how zoltas reads a line does not depend on the state
     bool laterNamed_ = false;
@@ -1022,6 +1022,7 @@ void Expander::include(std::string_view line, const Origin& origin, const Frame&
     const SourcePlace where = placeOf(origin, columns, at, close + 1);
     const std::string path(line.substr(at + 1, close - at - 1));
     if (frames_.size() > kDeepest) {
+        tooLarge_ = true;  // as for a macro, the expansion stops here
         error(codes::include, where, origin.use, tooDeep());
         return;
     }
@@ -1328,6 +1329,9 @@ void Expander::expand(const Macro& macro, std::string_view line, std::size_t arg
     emitAsComment(line, origin, columns);
     const SourcePlace where = placeOf(origin, columns, 0, line.size());
     if (frames_.size() > kDeepest) {
+        // The expansion stops here: a macro that uses itself twice would meet this line again
+        // for every way down, each time with a note for every level.
+        tooLarge_ = true;
         error(codes::macro, where, origin.use,
               tooDeep() + ": does macro " + macro.name + " use itself?");
         return;
