@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -388,7 +389,9 @@ class Expander {
 
     bool active() const { return conditions_.empty() || conditions_.back().active; }
     std::optional<std::uint32_t> openFile(const std::string& name, const SourcePlace& from,
-                                          std::uint32_t use);
+                                          std::uint32_t use, const std::optional<FileKey>& key);
+    std::optional<std::uint32_t> readBefore(const std::string& name,
+                                            const std::optional<FileKey>& key) const;
     void error(std::string_view code, const SourcePlace& where, std::uint32_t use,
                std::string message);
     ExpressionPlace placeOfExpression(const Origin& origin, const ColumnMap* columns,
@@ -413,6 +416,7 @@ class Expander {
     FrontEndResult result_;
     std::vector<Frame*> frames_;
     std::vector<std::optional<FileKey>> openKeys_;  // of the files being read, for cycles
+    std::vector<std::optional<FileKey>> fileKeys_;  // of each file of the map
     std::vector<Condition> conditions_;
     std::vector<std::unique_ptr<Macro>> macros_;
     std::unordered_map<std::string, const Macro*> macroByName_;  // folded
@@ -585,7 +589,8 @@ SourcePlace Expander::placeOf(const Origin& origin, const ColumnMap* columns, st
 }
 
 std::optional<std::uint32_t> Expander::openFile(const std::string& name, const SourcePlace& from,
-                                                std::uint32_t use) {
+                                                std::uint32_t use,
+                                                const std::optional<FileKey>& key) {
     std::unique_ptr<InputFile> input;
     try {
         input = files_.openForReading(name);
@@ -612,7 +617,26 @@ std::optional<std::uint32_t> Expander::openFile(const std::string& name, const S
     }
     result_.map.fileNames.push_back(name);
     result_.map.fileTexts.push_back(std::move(text));
+    fileKeys_.push_back(key);
     return static_cast<std::uint32_t>(result_.map.fileNames.size() - 1);
+}
+
+// The file of the map that `name` reaches, if it was read before from the same folder (whose
+// includes it finds alike): read once, it is kept once and named once in the make rule.
+std::optional<std::uint32_t> Expander::readBefore(const std::string& name,
+                                                  const std::optional<FileKey>& key) const {
+    if (!key) {
+        return std::nullopt;
+    }
+    const auto folder = [](const std::string& path) {
+        return std::filesystem::path(path).lexically_normal().parent_path();
+    };
+    for (std::size_t i = 0; i < fileKeys_.size(); ++i) {
+        if (fileKeys_[i] == key && folder(result_.map.fileNames[i]) == folder(name)) {
+            return static_cast<std::uint32_t>(i);
+        }
+    }
+    return std::nullopt;
 }
 
 void Expander::writeDefines() {
@@ -625,6 +649,7 @@ void Expander::writeDefines() {
     }
     result_.map.fileNames.emplace_back(kCommandLine);
     result_.map.fileTexts.push_back(text);
+    fileKeys_.emplace_back();
     commandLineFile_ = static_cast<std::uint32_t>(result_.map.fileNames.size() - 1);
     std::int64_t number = 0;
     for (const auto& [name, value] : options_.defines) {
@@ -732,6 +757,7 @@ FrontEndResult Expander::run(const std::string& name, std::optional<std::string>
     }
     result_.readable = true;
     openKeys_.push_back(files_.identity(name));
+    fileKeys_.push_back(openKeys_.back());
     if (takeAsPlain()) {
         return std::move(result_);
     }
@@ -1075,7 +1101,10 @@ void Expander::include(std::string_view line, const Origin& origin, const Frame&
               "\"" + found + "\" includes itself, through the files that include it");
         return;
     }
-    const std::optional<std::uint32_t> file = openFile(found, where, origin.use);
+    std::optional<std::uint32_t> file = readBefore(found, key);
+    if (!file) {
+        file = openFile(found, where, origin.use, key);
+    }
     if (!file) {
         return;
     }
