@@ -90,6 +90,18 @@ const HostileRow kHostileRows[] = {
              {"prog.asm", ".macro mm\n\tmm\n\tmm\n\tmm\n.mend\n\tmm\n"}};
      },
      2, "Includes and macro uses nest deeper than 64: does macro mm use itself?"},
+    // Each file includes the next three times, 20 deep: 3^20 lines, cut at the bound.
+    {"IncludesManyTimesOver",
+     [] {
+         std::map<std::string, std::string> files{{"prog.asm", ".include \"f0.inc\"\n"},
+                                                  {"f20.inc", "\tnop\n"}};
+         for (int k = 0; k < 20; ++k) {
+             files["f" + std::to_string(k) + ".inc"] =
+                 repeated(".include \"f" + std::to_string(k + 1) + ".inc\"\n", 3);
+         }
+         return files;
+     },
+     1, "Includes and macro uses make more than 4194304 lines"},
 };
 
 void PrintTo(const HostileRow& row, std::ostream* out) {

@@ -33,6 +33,7 @@ constexpr std::size_t kDeepest = 64;
 // map and the files read, the plain source's bound keeps the whole run below about 1.2 GB.
 constexpr std::size_t kLargestFile = std::size_t{512} << 20;
 constexpr std::size_t kLargestPlain = std::size_t{512} << 20;
+// The lines of included files and of macro bodies, each time they are read, count together.
 constexpr std::int64_t kMostExpandedLines = std::int64_t{1} << 22;
 // No line that a macro's arguments make is longer, unless its body line already is: a use that
 // passes an argument on several times over, many levels deep, makes lines that grow as fast.
@@ -391,7 +392,9 @@ class Expander {
     std::optional<std::uint32_t> openFile(const std::string& name, const SourcePlace& from,
                                           std::uint32_t use, const std::optional<FileKey>& key);
     std::optional<std::uint32_t> readBefore(const std::string& name,
-                                            const std::optional<FileKey>& key) const;
+                                            const std::optional<FileKey>& key);
+    bool exists(const std::string& name);
+    std::optional<FileKey> identity(const std::string& name);
     void error(std::string_view code, const SourcePlace& where, std::uint32_t use,
                std::string message);
     ExpressionPlace placeOfExpression(const Origin& origin, const ColumnMap* columns,
@@ -417,6 +420,11 @@ class Expander {
     std::vector<Frame*> frames_;
     std::vector<std::optional<FileKey>> openKeys_;  // of the files being read, for cycles
     std::vector<std::optional<FileKey>> fileKeys_;  // of each file of the map
+    // What the file system says of each name, asked once: a file included many times over is
+    // looked up once, not each time.
+    std::unordered_map<std::string, bool> exists_;
+    std::unordered_map<std::string, std::optional<FileKey>> identities_;
+    std::unordered_map<std::string, std::uint32_t> readByName_;
     std::vector<Condition> conditions_;
     std::vector<std::unique_ptr<Macro>> macros_;
     std::unordered_map<std::string, const Macro*> macroByName_;  // folded
@@ -624,7 +632,10 @@ std::optional<std::uint32_t> Expander::openFile(const std::string& name, const S
 // The file of the map that `name` reaches, if it was read before from the same folder (whose
 // includes it finds alike): read once, it is kept once and named once in the make rule.
 std::optional<std::uint32_t> Expander::readBefore(const std::string& name,
-                                                  const std::optional<FileKey>& key) const {
+                                                  const std::optional<FileKey>& key) {
+    if (const auto it = readByName_.find(name); it != readByName_.end()) {
+        return it->second;
+    }
     if (!key) {
         return std::nullopt;
     }
@@ -633,10 +644,23 @@ std::optional<std::uint32_t> Expander::readBefore(const std::string& name,
     };
     for (std::size_t i = 0; i < fileKeys_.size(); ++i) {
         if (fileKeys_[i] == key && folder(result_.map.fileNames[i]) == folder(name)) {
+            readByName_.emplace(name, static_cast<std::uint32_t>(i));
             return static_cast<std::uint32_t>(i);
         }
     }
     return std::nullopt;
+}
+
+bool Expander::exists(const std::string& name) {
+    const auto it = exists_.find(name);
+    return it != exists_.end() ? it->second
+                               : exists_.emplace(name, files_.exists(name)).first->second;
+}
+
+std::optional<FileKey> Expander::identity(const std::string& name) {
+    const auto it = identities_.find(name);
+    return it != identities_.end() ? it->second
+                                   : identities_.emplace(name, files_.identity(name)).first->second;
 }
 
 void Expander::writeDefines() {
@@ -814,6 +838,13 @@ void Expander::readFile(std::uint32_t file, std::uint32_t use, bool main) {
             // After ".end" zoltas reads nothing; the lines stay as they are.
             emit(line, origin, nullptr);
             continue;
+        }
+        if (!main && ++expandedLines_ > kMostExpandedLines) {
+            tooLarge_ = true;
+            error(codes::tooLarge, SourcePlace{file, number, {}}, use,
+                  "Includes and macro uses make more than " + std::to_string(kMostExpandedLines) +
+                      " lines: does a file include another many times over, many levels deep?");
+            break;
         }
         if (defining_ == nullptr && !skippingDefinition_) {
             definingHere = nullptr;
@@ -1075,7 +1106,7 @@ void Expander::include(std::string_view line, const Origin& origin, const Frame&
     }
     std::string found;
     for (const std::string& candidate : candidates) {
-        if (files_.exists(candidate)) {
+        if (exists(candidate)) {
             // Named without its "./" steps, as a reader would write it ("x/.." stays: through a
             // link, it is not where x's folder is).
             found = candidate;
@@ -1095,7 +1126,7 @@ void Expander::include(std::string_view line, const Origin& origin, const Frame&
                   (options_.includeFolders.empty() || absolute ? "" : " here or in any -I folder"));
         return;
     }
-    const std::optional<FileKey> key = files_.identity(found);
+    const std::optional<FileKey> key = identity(found);
     if (key && std::find(openKeys_.begin(), openKeys_.end(), key) != openKeys_.end()) {
         error(codes::include, where, origin.use,
               "\"" + found + "\" includes itself, through the files that include it");
