@@ -1,6 +1,7 @@
 #include "tools/front_end/placed_diagnostics.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 
 namespace zoltas {
@@ -34,6 +35,9 @@ std::vector<PlacedDiagnostic> placeDiagnostics(const FrontEndResult& front,
 void writePlacedDiagnostics(std::ostream& out, const SourceMap& map,
                             const std::vector<PlacedDiagnostic>& diagnostics,
                             const TextStyle& style) {
+    // Written a block at a time: the error stream is unbuffered, and each message comes in a
+    // dozen pieces, so a million of them (a million .if without .fi) took seconds of writes.
+    std::ostringstream block;
     const auto write = [&](const SourcePlace& place, Severity severity, std::string_view message,
                            std::string_view code) {
         const std::string_view name =
@@ -42,7 +46,12 @@ void writePlacedDiagnostics(std::ostream& out, const SourceMap& map,
         if (place.line > 0 && place.file < map.fileTexts.size()) {
             text = map.lineText(place.file, place.line);
         }
-        writeDiagnosticAt(out, name, text, severity, place.line, place.span, message, code, style);
+        writeDiagnosticAt(block, name, text, severity, place.line, place.span, message, code,
+                          style);
+        if (block.tellp() >= 1 << 16) {
+            out << std::move(block).str();
+            block.str({});
+        }
     };
     for (const PlacedDiagnostic& diagnostic : diagnostics) {
         write(diagnostic.place, diagnostic.severity, diagnostic.message, diagnostic.code);
@@ -55,6 +64,7 @@ void writePlacedDiagnostics(std::ostream& out, const SourceMap& map,
             write(macroUse.place, Severity::note, expansionNote(macroUse), "");
         }
     }
+    out << std::move(block).str();
 }
 
 int writePlacedRunErrors(ToolContext& context, const FrontEndResult& front,
