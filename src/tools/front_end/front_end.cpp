@@ -252,7 +252,10 @@ class Layout : public RunListener {
                 }
                 end = plain.size();
             }
-            const std::string_view line(plain.data() + fed_, end - fed_);
+            std::string_view line(plain.data() + fed_, end - fed_);
+            if (end < plain.size() && line.ends_with('\r')) {
+                line.remove_suffix(1);  // as zoltas reads it
+            }
             const std::uint64_t offset = fed_;
             fed_ = end + 1;
             open_ = passOne_.read(line, offset);
@@ -440,6 +443,7 @@ class Expander {
     AssemblyState probe_;  // only read: how zoltas reads a line does not depend on the state
     bool laterNamed_ = false;
     bool lineFeedAdded_ = false;
+    bool returnAdded_ = false;   // the last line written ends in a carriage return, kept by another
     std::string commented_;      // a line written as a comment, its memory kept from line to line
     ColumnMap composed_;         // the columns of the line being written, likewise
     std::deque<MadeText> made_;  // the lines of each level of macro expansion, likewise
@@ -795,6 +799,9 @@ FrontEndResult Expander::run(const std::string& name, std::optional<std::string>
     if (!source.empty() && source.back() != '\n' && lineFeedAdded_ && !tooLarge_ &&
         result_.plain.ends_with('\n')) {
         result_.plain.pop_back();
+        if (returnAdded_) {
+            result_.plain.pop_back();
+        }
     }
     if (defining_ != nullptr || skippingDefinition_) {
         const SourcePlace where = defining_ != nullptr ? defining_->defined : skipped_->defined;
@@ -1455,6 +1462,12 @@ void Expander::emit(std::string_view text, const Origin& origin, const ColumnMap
         return;
     }
     result_.plain += text;
+    // zoltas drops a carriage return before a line feed: a line that ends in one (its own, the
+    // first of several before the line feed in the file) gets another, so that it is read whole.
+    returnAdded_ = !text.empty() && text.back() == '\r';
+    if (returnAdded_) {
+        result_.plain += '\r';
+    }
     result_.plain += '\n';
     lineFeedAdded_ = true;
     result_.map.addLine(origin.file, origin.line, origin.use, commented);
