@@ -177,8 +177,7 @@ void runBuild(ToolContext& context, const BuildArguments& args) {
             }
         }
         if (!context.files.mayCreate(*args.deps)) {
-            context.err << "Write error: \"" << *args.deps
-                        << "\" could not be written; an existing file is left as it was\n";
+            context.err << cannotWriteText(*args.deps) << '\n';
             context.status = 1;
             return;
         }

@@ -80,11 +80,12 @@ class SourceOverlay : public FileSystem {
 
 // Appends the rest of `source` to `text`; false after a read error. A file of known size is
 // read in one piece into memory of its size; a pipe, or a file that grew, in pieces after it.
-bool readRest(std::istream& source, std::string& text) {
+bool readRest(std::istream& source, std::string& text, std::size_t limit = SIZE_MAX - 1) {
     constexpr std::size_t kPiece = 1 << 16;
     std::size_t want = std::max<std::streamsize>(source.rdbuf()->in_avail(), 0) + 1;
-    for (;;) {
+    while (text.size() <= limit) {
         const std::size_t have = text.size();
+        want = std::min(want, limit + 1 - have);
         text.resize(have + want);
         source.read(text.data() + have, static_cast<std::streamsize>(want));
         const auto got = static_cast<std::size_t>(source.gcount());
@@ -179,8 +180,8 @@ Analysis analyzeRead(FileSystem& files, const std::string& name, ErrorPolicy pol
     return analysis;
 }
 
-bool readWholeStream(std::istream& source, std::string& text) {
-    return readRest(source, text);
+bool readWholeStream(std::istream& source, std::string& text, std::size_t limit) {
+    return readRest(source, text, limit);
 }
 
 std::string_view lineText(const Analysis& analysis, const LineRecord& line) {

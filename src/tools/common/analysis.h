@@ -53,8 +53,10 @@ struct LineUse {
 [[nodiscard]] Analysis analyzeRead(FileSystem& files, const std::string& name, ErrorPolicy policy,
                                    std::string text, FileKey key, bool readFails);
 
-// Appends the rest of `source` to `text`; false after a read error.
-[[nodiscard]] bool readWholeStream(std::istream& source, std::string& text);
+// Appends the rest of `source` to `text`, but no more than `limit` bytes and one; false after a
+// read error.
+[[nodiscard]] bool readWholeStream(std::istream& source, std::string& text,
+                                   std::size_t limit = SIZE_MAX - 1);
 
 // Whether the source has a line `number` (1-based).
 [[nodiscard]] bool hasLine(const AssemblyRecord& record, std::int64_t number);

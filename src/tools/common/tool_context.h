@@ -23,6 +23,11 @@ struct ToolContext {
     int status = 0;
 };
 
+// Write error: "<name>" could not be written; an existing file is left as it was
+[[nodiscard]] inline std::string cannotWriteText(const std::string& name) {
+    return "Write error: \"" + name + "\" could not be written; an existing file is left as it was";
+}
+
 // Replaces `name` with `bytes` whole, or leaves it as it was and says so on the error stream:
 //   Write error: "<name>" could not be written; an existing file is left as it was
 // Returns whether it was written.
@@ -31,8 +36,7 @@ struct ToolContext {
     if (context.files.writeFileAtomically(name, bytes)) {
         return true;
     }
-    context.err << "Write error: \"" << name
-                << "\" could not be written; an existing file is left as it was\n";
+    context.err << cannotWriteText(name) << '\n';
     return false;
 }
 

@@ -332,7 +332,12 @@ std::optional<InputImage> readImage(const ExportArguments& args, ToolContext& co
     // whole goes through the front end first: it may be extended.
     std::optional<FrontEndResult> front;
     std::string text;
-    const bool readWhole = !unreadable && readWholeStream(wholeFile, text);
+    const bool readWhole = !unreadable && readWholeStream(wholeFile, text, kLargestSource);
+    if (text.size() > kLargestSource) {
+        // zoltas would read on as long as memory lasts (/dev/zero).
+        err << "Load error: " << tooLargeMessage(name) << '\n';
+        return std::nullopt;
+    }
     if (readWhole) {
         front = expandSource(files, name, {}, std::move(text));
         if (front->failed()) {

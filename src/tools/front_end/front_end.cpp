@@ -31,7 +31,7 @@ constexpr std::size_t kDeepest = 64;
 // No file is read further, and no expansion writes more: a file that never ends (/dev/zero) or a
 // macro that uses another many times over, many levels deep, stops here with an error. With the
 // map and the files read, the plain source's bound keeps the whole run below about 1.2 GB.
-constexpr std::size_t kLargestFile = std::size_t{512} << 20;
+constexpr std::size_t kLargestFile = kLargestSource;
 constexpr std::size_t kLargestPlain = std::size_t{512} << 20;
 // The lines of included files and of macro bodies, each time they are read, count together.
 constexpr std::int64_t kMostExpandedLines = std::int64_t{1} << 22;
@@ -68,9 +68,13 @@ Span spanAt(std::size_t begin, std::size_t end) {
     return {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)};
 }
 
+}  // namespace
+
 std::string tooLargeMessage(const std::string& name) {
     return "\"" + name + "\" is larger than " + std::to_string(kLargestFile >> 20) + " MiB";
 }
+
+namespace {
 
 // Reads the rest of `input` into `text`, in one piece when its size is known, never further than
 // kLargestFile and a byte; false after a read error.

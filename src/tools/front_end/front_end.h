@@ -61,6 +61,13 @@ inline constexpr std::string_view define = "define";
 inline constexpr std::string_view tooLarge = "expansion-too-large";
 }  // namespace front_end_codes
 
+// The most a source or an included file may hold: a file that never ends (/dev/zero) is read
+// this far and no further.
+inline constexpr std::size_t kLargestSource = std::size_t{512} << 20;
+
+// "<name>" is larger than 512 MiB
+[[nodiscard]] std::string tooLargeMessage(const std::string& name);
+
 // Whether a text uses any extension (a brace, a directive of the front end): a text that does not
 // comes out of the front end as it went in.
 [[nodiscard]] bool usesExtensions(std::string_view text);
