@@ -127,6 +127,31 @@ struct BuildArguments : FrontEndArguments {
     std::optional<std::string> deps;
 };
 
+// Whether a run said anything zolt build reports: an error or a warning, but that a symbol that
+// only expressions named is unused.
+class Said : public RunListener {
+  public:
+    explicit Said(const FrontEndResult& front) : front_(front) {}
+    void message(const Message& message) override {
+        if (messageRow(message.id).code.empty()) {
+            return;
+        }
+        const auto namedIn = [&](const std::vector<std::uint32_t>& named) {
+            return std::binary_search(named.begin(), named.end(), message.index);
+        };
+        const bool named =
+            (message.subject == Message::Subject::label && namedIn(front_.namedLabels)) ||
+            (message.subject == Message::Subject::constant && namedIn(front_.namedConstants));
+        const bool unused =
+            message.id == MessageId::unusedLabel || message.id == MessageId::unusedConstant;
+        anything = anything || !(unused && named);
+    }
+    bool anything = false;
+
+  private:
+    const FrontEndResult& front_;
+};
+
 // Collects what the image writers say: only that a file could not be made.
 class WriterMessages : public MessageListener {
   public:
@@ -143,18 +168,26 @@ void runBuild(ToolContext& context, const BuildArguments& args) {
     }
     const OutputChoice choice{args.output,
                               args.format == "bin" ? OutputFormat::bin : OutputFormat::crom};
-    LineUse lineUse;
-    lineUse.extentsOnly = true;
-    const Analysis analysis = analyzeSource(context.files, args.source, ErrorPolicy::goOn,
-                                            std::move(front->plain), lineUse, choice);
-    writePlacedDiagnostics(context.err, front->map,
-                           placeDiagnostics(*front, analysis.record.diagnostics),
-                           textStyleFor(context, context.errIsTerminal));
-    if (analysis.result.status != 0) {
+    // Most builds say nothing: the passes run once with a listener that only notes whether the
+    // run said anything, and again with the record, which places each message, when it did.
+    Said said(*front);
+    AssemblyResult result =
+        assembleText(context.files, args.source, front->plain, said, ErrorPolicy::goOn, choice);
+    if (said.anything) {
+        LineUse lineUse;
+        lineUse.extentsOnly = true;
+        Analysis analysis = analyzeSource(context.files, args.source, ErrorPolicy::goOn,
+                                          std::move(front->plain), lineUse, choice);
+        writePlacedDiagnostics(context.err, front->map,
+                               placeDiagnostics(*front, analysis.record.diagnostics),
+                               textStyleFor(context, context.errIsTerminal));
+        result = std::move(analysis.result);
+    }
+    if (result.status != 0) {
         context.status = 1;
         return;
     }
-    const OutputPlan& plan = analysis.result.plan;
+    const OutputPlan& plan = result.plan;
     for (const std::string& name : plan.names) {
         if (const auto read = readFileNamed(context, front->map, name)) {
             refuseToReplace(context, *read, name);
@@ -184,11 +217,16 @@ void runBuild(ToolContext& context, const BuildArguments& args) {
     }
     // zoltas's own writers make the bytes, in memory; each file then replaces the old one whole.
     auto image = std::make_unique<WordImage>();
-    const MemoryImage& words = analysis.result.image;
+    const MemoryImage& words = result.image;
     for (std::size_t i = 0; i < words.words.size(); ++i) {
         (*image)[static_cast<std::uint16_t>(words.start + i)] = words.words[i];
     }
     MemoryFileSystem memory;
+    // Room for the whole file at once: a CROM line is 11 bytes, a BIN file a byte a word.
+    for (const std::string& name : plan.names) {
+        memory.files[name].reserve(static_cast<std::size_t>(plan.wordCount) *
+                                   (plan.format == OutputFormat::crom ? 12 : 1));
+    }
     std::ostream nowhere(nullptr);
     Reporter reporter(nowhere);
     WriterMessages messages;

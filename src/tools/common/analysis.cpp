@@ -180,6 +180,14 @@ Analysis analyzeRead(FileSystem& files, const std::string& name, ErrorPolicy pol
     return analysis;
 }
 
+AssemblyResult assembleText(FileSystem& files, const std::string& name, const std::string& text,
+                            RunListener& listener, ErrorPolicy policy, const OutputChoice& output) {
+    const FileKey key =
+        files.identity(name).value_or(FileKey{~std::uint64_t{0}, ~std::uint64_t{0}});
+    SourceOverlay overlay(files, name, text, key);
+    return assembleSource(overlay, name, listener, policy, output);
+}
+
 bool readWholeStream(std::istream& source, std::string& text, std::size_t limit) {
     return readRest(source, text, limit);
 }

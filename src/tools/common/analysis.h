@@ -58,6 +58,12 @@ struct LineUse {
 [[nodiscard]] bool readWholeStream(std::istream& source, std::string& text,
                                    std::size_t limit = SIZE_MAX - 1);
 
+// zoltas's passes on `text` as the contents of `name`, telling `listener` only: for a tool that
+// needs the record of the run only when the run has something to say.
+[[nodiscard]] AssemblyResult assembleText(FileSystem& files, const std::string& name,
+                                          const std::string& text, RunListener& listener,
+                                          ErrorPolicy policy, const OutputChoice& output);
+
 // Whether the source has a line `number` (1-based).
 [[nodiscard]] bool hasLine(const AssemblyRecord& record, std::int64_t number);
 

@@ -414,6 +414,8 @@ class Expander {
     // Whether the layout so far defines the symbol on a plain line before `before`; if so, its
     // definition counts as named.
     bool definedBefore(SymbolKind kind, std::string_view name, std::int64_t before);
+    // An expression named entry `index` of the labels or constants, defined on plain line `line`.
+    void named(SymbolKind kind, std::size_t index, std::int64_t line);
     // Whether the source is plain: no brace, no directive of the front end. It then comes out as
     // it went in, without being read line by line.
     bool takeAsPlain();
@@ -505,7 +507,7 @@ class NowScope : public ExpressionScope {
                       placeWords() + " may name only values known before it";
             return std::nullopt;
         }
-        expander_.result_.namedByExpressions.push_back(line);
+        expander_.named(kind, *index, line);
         // The built-in AssembleAddress holds the address of the line being read.
         return *index == 0 ? state.address : table.values[*index];
     }
@@ -548,7 +550,7 @@ class FinalScope : public ExpressionScope {
             return std::nullopt;
         }
         const std::int64_t line = layout.definitionLine(kind, *index);
-        expander_.result_.namedByExpressions.push_back(line);
+        expander_.named(kind, *index, line);
         if (kind == SymbolKind::constant) {
             const auto it = expander_.deferredConstants_.find(line);
             if (it != expander_.deferredConstants_.end()) {
@@ -731,8 +733,14 @@ bool Expander::definedBefore(SymbolKind kind, std::string_view name, std::int64_
     if (!index || layout_->definitionLine(kind, *index) >= before) {
         return false;
     }
-    result_.namedByExpressions.push_back(layout_->definitionLine(kind, *index));
+    named(kind, *index, layout_->definitionLine(kind, *index));
     return true;
+}
+
+void Expander::named(SymbolKind kind, std::size_t index, std::int64_t line) {
+    result_.namedByExpressions.push_back(line);
+    (kind == SymbolKind::label ? result_.namedLabels : result_.namedConstants)
+        .push_back(static_cast<std::uint32_t>(index));
 }
 
 bool Expander::takeAsPlain() {
@@ -812,9 +820,13 @@ FrontEndResult Expander::run(const std::string& name, std::optional<std::string>
         error(codes::macro, where, SourceMap::kNoUse, "This .macro has no .mend");
     }
     finish();
-    std::vector<std::int64_t>& named = result_.namedByExpressions;
-    std::sort(named.begin(), named.end());
-    named.erase(std::unique(named.begin(), named.end()), named.end());
+    const auto sortOnce = [](auto& values) {
+        std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+    };
+    sortOnce(result_.namedByExpressions);
+    sortOnce(result_.namedLabels);
+    sortOnce(result_.namedConstants);
     std::vector<std::size_t> order(result_.diagnostics.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;

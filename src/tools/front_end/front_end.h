@@ -44,6 +44,9 @@ struct FrontEndResult {
     // Plain lines of the labels and constants that expressions named: zoltas, seeing no
     // reference to them, calls them unused.
     std::vector<std::int64_t> namedByExpressions;  // sorted, each once
+    // The same symbols as entries of zoltas's tables of labels and of constants, sorted.
+    std::vector<std::uint32_t> namedLabels;
+    std::vector<std::uint32_t> namedConstants;
 
     // The macros defined, each as "NAME PARAM, PARAM", in the order defined.
     std::vector<std::string> macros;
