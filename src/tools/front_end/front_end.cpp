@@ -18,6 +18,7 @@
 #include "source/data_directives.h"
 #include "source/syntax.h"
 #include "symbols/label_definition.h"
+#include "tools/common/analysis.h"
 #include "tools/front_end/expression.h"
 
 namespace zoltas {
@@ -76,24 +77,10 @@ std::string tooLargeMessage(const std::string& name) {
 
 namespace {
 
-// Reads the rest of `input` into `text`, in one piece when its size is known, never further than
-// kLargestFile and a byte; false after a read error.
+// Reads the rest of `input` into `text`, never further than kLargestFile and a byte; false after
+// a read error.
 bool readWhole(std::istream& input, std::string& text) {
-    std::size_t want =
-        static_cast<std::size_t>(std::max<std::streamsize>(input.rdbuf()->in_avail(), 0)) + 1;
-    while (text.size() <= kLargestFile) {
-        const std::size_t have = text.size();
-        want = std::min(want, kLargestFile + 1 - have);
-        text.resize(have + want);
-        input.read(text.data() + have, static_cast<std::streamsize>(want));
-        const auto got = static_cast<std::size_t>(input.gcount());
-        text.resize(have + got);
-        if (got < want) {
-            break;
-        }
-        want = std::size_t{1} << 16;
-    }
-    return !input.bad();
+    return readWholeStream(input, text, kLargestFile);
 }
 
 // The lines of a text as zoltas reads them: up to each line feed, a carriage return right before
@@ -267,6 +254,9 @@ class Layout : public RunListener {
     }
 
     const AssemblyState& state() const { return state_; }
+    const SymbolTable& table(SymbolKind kind) const {
+        return kind == SymbolKind::label ? state_.labels : state_.constants;
+    }
     // The plain line that defined entry `index` of the labels or the constants; 0 for the
     // built-in one.
     std::int64_t definitionLine(SymbolKind kind, std::size_t index) const {
@@ -489,8 +479,7 @@ class NowScope : public ExpressionScope {
     std::optional<std::int32_t> symbol(SymbolKind kind, std::string_view name,
                                        std::string& failure) override {
         Layout& layout = *expander_.layout_;
-        const AssemblyState& state = layout.state();
-        const SymbolTable& table = kind == SymbolKind::label ? state.labels : state.constants;
+        const SymbolTable& table = layout.table(kind);
         const std::optional<std::size_t> index = table.findName(name);
         if (!index) {
             later = true;
@@ -509,7 +498,7 @@ class NowScope : public ExpressionScope {
         }
         expander_.named(kind, *index, line);
         // The built-in AssembleAddress holds the address of the line being read.
-        return *index == 0 ? state.address : table.values[*index];
+        return *index == 0 ? layout.state().address : table.values[*index];
     }
     bool defined(SymbolKind kind, std::string_view name) override {
         return expander_.definedBefore(kind, name, before_);
@@ -540,8 +529,7 @@ class FinalScope : public ExpressionScope {
     std::optional<std::int32_t> symbol(SymbolKind kind, std::string_view name,
                                        std::string& failure) override {
         Layout& layout = *expander_.layout_;
-        const AssemblyState& state = layout.state();
-        const SymbolTable& table = kind == SymbolKind::label ? state.labels : state.constants;
+        const SymbolTable& table = layout.table(kind);
         const std::optional<std::size_t> index = table.findName(name);
         if (!index) {
             failure = std::string(kind == SymbolKind::label ? "Undefined label \""
@@ -728,8 +716,7 @@ void Expander::writeDefines() {
 }
 
 bool Expander::definedBefore(SymbolKind kind, std::string_view name, std::int64_t before) {
-    const AssemblyState& state = layout_->state();
-    const auto index = (kind == SymbolKind::label ? state.labels : state.constants).findName(name);
+    const auto index = layout_->table(kind).findName(name);
     if (!index || layout_->definitionLine(kind, *index) >= before) {
         return false;
     }
