@@ -90,7 +90,6 @@ class Parser {
         {"==", 6}, {"!=", 6}, {"|", 2},  {"^", 3},  {"&", 4},  {"<", 7},
         {">", 7},  {"+", 9},  {"-", 9},  {"*", 10}, {"/", 10}, {"%", 10},
     };
-    static constexpr int kUnaryLevel = 11;
 
     // The end of the expression's inside: the closing brace.
     [[nodiscard]] std::size_t insideEnd() const { return text_.size() - 1; }
