@@ -20,7 +20,8 @@ clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
     $(find "$root/src" -name '*.cpp' ! -name main.cpp ! -path '*/tools/*') \
     $(find "$root"/src/tools/{common,lint} -name '*.cpp') \
     $( [ "$target" = lsp ] && find "$root/src/tools/lsp" -name '*.cpp' ! -name lsp_command.cpp ) \
-    $( [ "$target" = front_end ] && find "$root/src/tools/front_end" -name '*.cpp' ) \
+    $( [ "$target" = lsp ] || [ "$target" = front_end ] &&
+        find "$root/src/tools/front_end" -name '*.cpp' ) \
     "$root/tests/support/in_memory_run.cpp" "$root/tests/support/check_agreement.cpp" \
     "$root/tests/fuzz/fuzz_$target.cpp" -o "$out/fuzz_$target"
 
