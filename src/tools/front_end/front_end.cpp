@@ -1277,13 +1277,8 @@ std::vector<std::pair<std::string_view, std::size_t>> splitArguments(std::string
     return arguments;
 }
 
-// Composes two layers: `outer` was made from `inner`, which was made from the original.
-ColumnMap compose(const ColumnMap& outer, const ColumnMap* inner) {
-    return inner == nullptr ? outer : composeRuns(outer, *inner);
-}
-
-// The same into `into`, whose memory is kept from line to line; `outer` itself when there is no
-// inner layer.
+// Composes two layers into `into`, whose memory is kept from line to line: `outer` was made from
+// `inner`, which was made from the original; `outer` itself when there is no inner layer.
 const ColumnMap* composeInto(ColumnMap& into, const ColumnMap& outer, const ColumnMap* inner) {
     if (inner == nullptr) {
         return &outer;
@@ -1389,7 +1384,9 @@ void withLocals(MadeText& line, const Macro& macro, std::string_view suffix, Mad
     }
     made.copy(text.substr(copied), copied);
     made.finish(text.size());
-    made.columns = compose(made.columns, &line.columns);
+    ColumnMap composed;
+    composeRuns(made.columns, line.columns, composed);
+    made.columns = std::move(composed);
     std::swap(line, made);
 }
 

@@ -15,12 +15,6 @@ std::uint32_t originalColumn(const ColumnRun* runs, std::size_t count, std::uint
                                                 : found.original;
 }
 
-ColumnRuns composeRuns(const ColumnRuns& outer, const ColumnRuns& inner) {
-    ColumnRuns runs;
-    composeRuns(outer, inner, runs);
-    return runs;
-}
-
 void composeRuns(const ColumnRuns& outer, const ColumnRuns& inner, ColumnRuns& runs) {
     runs.clear();
     if (inner.empty()) {

@@ -24,9 +24,8 @@ using ColumnRuns = std::vector<ColumnRun>;
 // The original column of column `column` of the made line.
 [[nodiscard]] std::uint32_t originalColumn(const ColumnRun* runs, std::size_t count,
                                            std::uint32_t column);
-// The runs of a line made from a line made from the original: `outer` over `inner`.
-[[nodiscard]] ColumnRuns composeRuns(const ColumnRuns& outer, const ColumnRuns& inner);
-// The same into `into`, which is cleared first.
+// The runs of a line made from a line made from the original, `outer` over `inner`, into `into`
+// (cleared first).
 void composeRuns(const ColumnRuns& outer, const ColumnRuns& inner, ColumnRuns& into);
 
 // A place in one of the files the front end read.
